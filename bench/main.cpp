@@ -1,0 +1,93 @@
+// orrery-bench: every benchmark of the kit beside its Qt peer, then one line per comparison.
+
+#include "bench_support.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace orrery::bench {
+namespace {
+
+struct Ratio {
+    std::string what;
+    long n;
+    std::string first, second;
+};
+
+struct Figure {
+    std::string what;
+    long n;
+    double value;
+};
+
+std::vector<Ratio>& Ratios() {
+    static std::vector<Ratio> ratios;
+    return ratios;
+}
+
+std::vector<Figure>& Figures() {
+    static std::vector<Figure> figures;
+    return figures;
+}
+
+// Keeps the real time of every run, preferring the median of repeated runs.
+class CapturingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median")
+                    times[name] = run.GetAdjustedRealTime();
+            } else if (!times.count(name) || run.repetitions <= 1) {
+                times.emplace(name, run.GetAdjustedRealTime());
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+void RegisterRatio(const std::string& what, long n, const std::string& first,
+                   const std::string& second) {
+    Ratios().push_back({what, n, first, second});
+}
+
+void RecordFigure(const std::string& what, long n, double value) {
+    for (auto& f : Figures())
+        if (f.what == what && f.n == n) {
+            f.value = value;
+            return;
+        }
+    Figures().push_back({what, n, value});
+}
+
+} // namespace orrery::bench
+
+int main(int argc, char** argv) {
+    using namespace orrery::bench;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    CapturingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& f : Figures())
+        std::printf("figure %s %ld %.6g\n", f.what.c_str(), f.n, f.value);
+    for (const auto& r : Ratios()) {
+        const auto a = reporter.times.find(r.first), b = reporter.times.find(r.second);
+        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
+            continue; // filtered out on the command line
+        std::printf("ratio %s %ld %.4f\n", r.what.c_str(), r.n, a->second / b->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include "model/catalogue.h"
+
+#include "platform/canvas.h"
+#include "platform/colours.h"
+#include "platform/log.h"
+#include "platform/messagebox.h"
+
+namespace orrery {
+
+void TBm::ReadData(Stream& stream) {
+    WriteLog(QStringLiteral("Tbm.ReadData in"));
+    ReadFromStream(stream);
+    WriteLog(QStringLiteral("Tbm.ReadData out"));
+}
+
+void TBm::WriteData(Stream& stream) const {
+    WriteToStream(stream);
+}
+
+void MakeDisabledGlyph(const Bitmap& source, Bitmap& destination) {
+    const int h = source.Height();
+    const QRgb transparent = source.Pixel(0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb highlight = SysColor(SysColour::BtnHighlight).rgb();
+    const QRgb shadow = SysColor(SysColour::BtnShadow).rgb();
+    QImage& out = destination.MutableImage();
+    for (int x = 0; x < source.Width(); ++x) {
+        for (int y = 0; y < h; ++y) {
+            const QRgb c = source.Pixel(x, y);
+            out.setPixel(x, y, c);
+            QRgb disabled;
+            if (c == transparent) {
+                disabled = transparent;
+            } else {
+                const int s = qRed(c) + qGreen(c) + qBlue(c);
+                disabled = s > 205 ? white : s >= 128 ? highlight : shadow;
+            }
+            if (x + h < out.width())
+                out.setPixel(x + h, y, disabled);
+        }
+    }
+}
+
+tbCommand::tbCommand(tbCategory* category) : Category(category), bmap(TBm::Placeholder()) {}
+
+int tbCommand::Width(const Canvas& canvas, bool menuLook, bool docked) const {
+    int w = 0;
+    try {
+        if (IsEdit)
+            w = EditWidth + 5;
+        else if (bmap && bmap->HasGlyph())
+            w = menuLook ? 19 : 22;
+        else
+            w = menuLook && !docked ? 19 : 0;
+    } catch (const std::exception&) {
+        ShowMessage(QStringLiteral("Error getting button width"));
+        return w;
+    }
+    try {
+        if (ShowCaption || (menuLook && !docked)) {
+            int text = 0;
+            try {
+                text = CaptionTextWidth(canvas, Caption);
+            } catch (const std::exception&) {
+                ShowMessage(QStringLiteral("Error getting text width"));
+            }
+            w += (IsEdit ? 3 : 4) + text;
+        }
+    } catch (const std::exception&) {
+        ShowMessage(QStringLiteral("Error getting caption width"));
+        return w;
+    }
+    if (DropDownArrow)
+        w += 11;
+    return w;
+}
+
+tbCommand* tbCategory::AddCommand() {
+    auto* command = new tbCommand(this);
+    Add(command);
+    return command;
+}
+
+tbCommand* tbCategories::FindByCaption(const QString& caption) const {
+    for (tbCategory* category : *this)
+        for (tbCommand* command : *category)
+            if (command->Caption == caption)
+                return command;
+    return nullptr;
+}
+
+tbCommand* tbCategories::FindByName(const QString& name) const {
+    for (tbCategory* category : *this)
+        for (tbCommand* command : *category)
+            if (command->Name == name)
+                return command;
+    return nullptr;
+}
+
+int tbCategories::CommandCount() const {
+    int n = 0;
+    for (tbCategory* category : *this)
+        n += category->Count();
+    return n;
+}
+
+QString RemoveChar(const QString& text, QChar c) {
+    QString out = text;
+    out.remove(c);
+    return out;
+}
+
+int CaptionTextWidth(const Canvas& canvas, const QString& caption) {
+    return canvas.TextWidth(RemoveChar(caption, QLatin1Char('&'))) + 4;
+}
+
+} // namespace orrery

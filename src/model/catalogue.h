@@ -1,0 +1,109 @@
+#pragma once
+
+// The command catalogue: categories of commands, each command with its glyph, and the one
+// width rule that layout, painting and hit testing share.
+
+#include "model/clist.h"
+#include "platform/bitmap.h"
+#include "platform/shortcut.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace orrery {
+
+class Canvas;
+class Stream;
+class tbCategory;
+
+// A command's glyph: a strip H high and 2·H wide, the normal image on the left and the
+// disabled image on the right. A bitmap 1 px wide means the command has no glyph.
+class TBm : public Bitmap {
+public:
+    using Bitmap::Bitmap;
+    TBm(const Bitmap& bitmap) : Bitmap(bitmap) {}
+
+    bool HasGlyph() const { return Width() > 1; }
+
+    // The stream form, with the progress lines "Tbm.ReadData in" and "Tbm.ReadData out".
+    void ReadData(Stream& stream);
+    void WriteData(Stream& stream) const;
+
+    // The placeholder a command gets until its glyph is read.
+    static std::unique_ptr<TBm> Placeholder() { return std::make_unique<TBm>(1, 19); }
+};
+
+// Fills destination (2·H × H) from the square source (H × H): the left half is the source,
+// the right half its engraved disabled image, drawn in white, the 3-D highlight and the 3-D
+// shadow on the source's own background (the colour of its pixel (0, 0)).
+void MakeDisabledGlyph(const Bitmap& source, Bitmap& destination);
+
+// One button, menu item or edit field. Owned by its category; toolbars only refer to it.
+class tbCommand {
+public:
+    explicit tbCommand(tbCategory* category);
+
+    tbCategory* Category = nullptr;
+    bool IsEdit = false;
+    bool DropDownArrow = false;
+    bool DropDownOnEdit = false;
+    bool ShowCaption = true;
+    bool Highlightable = true;
+    bool ReadOnly = false;
+    QString Name;
+    QString GroupName;
+    QString Caption;
+    QString SubToolbar;
+    std::unique_ptr<TBm> bmap;
+    bool Toggle = false;
+    int EditWidth = 100;
+    QString EditText;
+    bool Down = false;
+    bool Enabled = true;
+    QString Hint;
+    TShortCut ShortCut = 0;
+
+    // The length of the command's slot along a toolbar row (its height in a vertical
+    // toolbar). menuLook is the toolbar's menu flag; docked is true for a docked or vertical
+    // toolbar.
+    int Width(const Canvas& canvas, bool menuLook, bool docked) const;
+};
+
+// A named list of commands; owns them.
+class tbCategory : public tCList<tbCommand> {
+public:
+    QString Name;
+    bool Hidden = false;
+
+    // Creates a command with the defaults, a placeholder glyph, and appends it.
+    tbCommand* AddCommand();
+};
+
+// The catalogue of one manager: owns every category and through them every command.
+class tbCategories : public tCList<tbCategory> {
+public:
+    // The catalogue section of the definition stream. The readers append to the catalogue;
+    // ReadData and WriteData also write their progress lines to the log. A glyph that cannot
+    // be read throws BitmapError, which ends the read; what was complete stays.
+    void ReadData(Stream* stream);
+    void WriteData(Stream& stream) const;
+    void LoadFromFile(Stream* stream);
+    void SaveToFile(Stream& stream) const;
+
+    // The first command, in catalogue order, whose caption is exactly caption.
+    tbCommand* FindByCaption(const QString& caption) const;
+    // The first command named name (several commands may share a name).
+    tbCommand* FindByName(const QString& name) const;
+    int CommandCount() const;
+
+private:
+    void Read(Stream& stream);
+};
+
+// '&' marks the accelerator; it is never drawn or measured. "&&" is not special.
+QString RemoveChar(const QString& text, QChar c);
+// The canvas's width of the caption without its '&'s, plus 4.
+int CaptionTextWidth(const Canvas& canvas, const QString& caption);
+
+} // namespace orrery

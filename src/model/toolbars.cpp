@@ -1,0 +1,32 @@
+#include "model/toolbars.h"
+
+#include "layout/layouts.h"
+
+namespace orrery {
+
+int tbGroups::CommandCount() const {
+    int n = 0;
+    for (const tbGroup* group : *this)
+        n += group->Count();
+    return n;
+}
+
+tbToolbar::tbToolbar() : Groups(std::make_unique<tbGroups>()) {}
+
+// A toolbar owns its groups and layouts; its window is the windows layer's.
+tbToolbar::~tbToolbar() = default;
+
+void tbToolbars::ClearToolbars() {
+    for (tbToolbar* toolbar : *this)
+        delete toolbar;
+    Clear();
+}
+
+tbToolbar* tbToolbars::FindByName(const QString& name) const {
+    for (tbToolbar* toolbar : *this)
+        if (toolbar->Name == name)
+            return toolbar;
+    return nullptr;
+}
+
+} // namespace orrery

@@ -1,0 +1,29 @@
+// The one main of every test program: a QApplication on the offscreen platform with the fixed
+// classic palette, a log file of its own, and message boxes that fail loudly unless a test
+// records them.
+
+#include "platform/colours.h"
+#include "platform/log.h"
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir logDir;
+    qputenv("ORRERY_LOG", QDir(logDir.path()).filePath(QStringLiteral("LOG.TXT")).toLocal8Bit());
+    QApplication app(argc, argv);
+    QApplication::setPalette(orrery::ClassicPalette());
+    orrery::SetSysColorsFromPalette(orrery::ClassicPalette());
+    orrery::ClearLog();
+    // A message box nobody expected is a test failure, not a dialog that blocks the run.
+    orrery::SetMessageHandler([](const QString& text) {
+        ADD_FAILURE() << "unexpected message box: " << text.toStdString();
+    });
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,40 @@
+#include "test_support.h"
+
+#include "platform/log.h"
+#include "platform/messagebox.h"
+
+#include <QFile>
+
+namespace orrery::test {
+
+MessageRecorder::MessageRecorder() {
+    auto previous = new MessageHandler(
+        SetMessageHandler([this](const QString& text) { m_texts.append(text); }));
+    m_previous = previous;
+}
+
+MessageRecorder::~MessageRecorder() {
+    auto* previous = static_cast<MessageHandler*>(m_previous);
+    SetMessageHandler(std::move(*previous));
+    delete previous;
+}
+
+QByteArray LogBytes() {
+    QFile file(LogPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QStringList LogLines() {
+    QStringList lines = QString::fromLatin1(LogBytes()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void ResetLog() {
+    ClearLog();
+}
+
+} // namespace orrery::test

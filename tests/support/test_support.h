@@ -1,0 +1,29 @@
+#pragma once
+
+// Shared fixtures of the test programs: the message boxes shown and the diagnostic log's lines.
+
+#include <QString>
+#include <QStringList>
+
+namespace orrery::test {
+
+// Records every message box text from construction on; restores the previous handler after.
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    const QStringList& Texts() const { return m_texts; }
+    void Clear() { m_texts.clear(); }
+
+private:
+    QStringList m_texts;
+    void* m_previous;
+};
+
+// The log file is a temporary file per test program (ORRERY_LOG is set by the test main).
+// LogLines reads it back, split at its CR LF line ends; ResetLog empties it.
+QStringList LogLines();
+QByteArray LogBytes();
+void ResetLog();
+
+} // namespace orrery::test
