@@ -1,0 +1,75 @@
+// orrery-rtf IN OUT: converts a document between RTF, HTML and plain text, each file's format
+// chosen by its extension. Meant for scripts and tests: silent on success, one line on stderr
+// per warning or error.
+
+#include "rtf/document_file.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: orrery-rtf IN OUT\n"
+    "Converts IN to OUT; each file's extension gives its format:\n"
+    "  .rtf  rich text    .html, .htm  HTML    .txt  plain text (UTF-8; Windows-1252 is\n"
+    "  also read)\n";
+
+// Qt's own chatter (a missing runtime folder, font fallbacks) is no concern of a script that
+// converts a file; only our messages reach stderr.
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "orrery-rtf: %s\n", qPrintable(message));
+}
+
+void fail(const QString& message) {
+    std::fprintf(stderr, "orrery-rtf: %s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (qstrcmp(argv[1], "-h") == 0 || qstrcmp(argv[1], "--help") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 3) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    // Fonts need a GUI application, but a converter must not need a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQt);
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString in = args.value(1);
+    const QString out = args.value(2);
+
+    using orrery::rtf::FileFormat;
+    const std::optional<FileFormat> inFormat = orrery::rtf::formatForPath(in);
+    const std::optional<FileFormat> outFormat = orrery::rtf::formatForPath(out);
+    for (const auto& [path, format] : {std::pair{in, inFormat}, std::pair{out, outFormat}}) {
+        if (!format) {
+            fail(QStringLiteral("%1: unknown file type (use .rtf, .html, .htm or .txt)").arg(path));
+            return 1;
+        }
+    }
+
+    QTextDocument document;
+    QString error;
+    QStringList warnings;
+    if (!orrery::rtf::loadDocument(in, *inFormat, &document, &error, &warnings)) {
+        fail(error);
+        return 1;
+    }
+    for (const QString& warning : warnings)
+        fail(QStringLiteral("warning: ") + warning);
+    if (!orrery::rtf::saveDocument(out, *outFormat, document, &error)) {
+        fail(error);
+        return 1;
+    }
+    return 0;
+}
