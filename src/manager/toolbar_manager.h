@@ -1,0 +1,124 @@
+#pragma once
+
+// TToolbarManager: the component a host form owns to get the kit's menus and toolbars. It owns
+// the command catalogue and the toolbar definitions of the form, reads and writes them as the
+// form's "Commands" data, hooks the host window and the application, and reports what the
+// user does through three events.
+
+#include "model/catalogue.h"
+#include "model/toolbars.h"
+#include "platform/application.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace orrery {
+
+class Stream;
+class TToolbarManager;
+
+using TOnCommandSelected =
+    std::function<void(TToolbarManager* Sender, QString strCategory, QString strCommand,
+                       QString strCaption, bool flgValue)>;
+using TOnEditChanged =
+    std::function<void(TToolbarManager* Sender, QString strCategory, QString strCommand,
+                       QString strOldText, QString strNewText)>;
+using TOnDropdown = std::function<void(TToolbarManager* Sender, QString strCategory,
+                                       QString strCommand, QStringList& slValues)>;
+
+class TToolbarManager : public QObject {
+    Q_OBJECT
+public:
+    // owner is the host form (or, for the short-lived managers of context menus, a toolbar
+    // window). Its native window is created here: the manager is keyed by its handle.
+    explicit TToolbarManager(QWidget* owner);
+    ~TToolbarManager() override;
+
+    QWidget* Owner() const { return m_owner; }
+
+    // Stored properties.
+    bool AllowEdit = false;
+    QPointer<QWidget> MainFocusControl;
+
+    // Events.
+    TOnCommandSelected OnCommandSelected;
+    TOnEditChanged OnEditChanged;
+    TOnDropdown OnDropdown;
+
+    // The "Commands" data: the catalogue section, then the toolbar section. Reading never
+    // fails its caller: a damaged stream logs "Error reading Toolbar data" and keeps what was
+    // read before the damage.
+    void ReadCommands(Stream& stream);
+    void WriteCommands(Stream& stream);
+
+    // What the form does once its stored data is read: chain the application's handlers and
+    // create the toolbar windows.
+    void Loaded();
+    // Reads the stored "Commands" data from a file or Qt resource, then runs Loaded. Returns
+    // false (and loads nothing) when the data cannot be opened.
+    bool Load(const QString& commandsFile);
+    bool IsLoaded() const { return m_loaded; }
+
+    // The application's handlers while loaded (they call on to the ones found at loading).
+    void Activate();
+    void DeActivate();
+    void Hint();
+
+    // Creates one window per toolbar, shows the visible ones and docks those with a dock
+    // number; frees them again. Filled by the windows layer.
+    void CreateToolbarWindows();
+    void FreeToolbarWindows();
+
+    // Host hooks; Subclass runs at creation, Unsubclass at destruction or when the host closes.
+    void Subclass();
+    void Unsubclass();
+
+    std::unique_ptr<tbCategories> Categories;
+    std::unique_ptr<tbToolbars> Toolbars;
+
+    quintptr HostHandle = 0;
+    bool KeyboardHook = false;
+    bool AppActive = false;
+    AppHandler OldOnHint;
+    AppHandler OldOnActivate;
+    AppHandler OldOnDeactivate;
+
+    int UpdateCount = 0;
+    QStringList PendingRefresh;
+
+private:
+    QPointer<QWidget> m_owner;
+    bool m_loaded = false;
+    bool m_chainedHandlers = false;
+};
+
+class TfrmDD;
+class TfrmMouse;
+class TfrmTBEdit;
+
+// State shared by every manager of the process. The first manager creates it; the last frees
+// the handle list and the Customise dialog. The drop-down and capture windows live until the
+// process ends.
+struct ManagerShared {
+    struct HandleEntry {
+        QString handle; // decimal text of the host window handle
+        TToolbarManager* manager;
+    };
+
+    static int ManagerCount;
+    static std::unique_ptr<QList<HandleEntry>> HandleList;
+    static TfrmDD* DropDownForm;
+    static TfrmMouse* MouseForm;
+    static TfrmTBEdit* EditForm;
+    static tbToolbar* CreatingToolbar;
+
+    // The manager of a host window, or null.
+    static TToolbarManager* FindManager(quintptr hostHandle);
+};
+
+} // namespace orrery
