@@ -53,6 +53,15 @@ void BM_CatalogueRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// The same with the diagnostic log switched off: what the readers cost without the two log
+// lines each glyph writes.
+void BM_CatalogueReadLogOff(benchmark::State& state) {
+    const QByteArray saved = qgetenv("ORRERY_LOG");
+    qputenv("ORRERY_LOG", "off");
+    BM_CatalogueRead(state);
+    qputenv("ORRERY_LOG", saved);
+}
+
 void BM_CatalogueWrite(benchmark::State& state) {
     auto catalogue = MakeCatalogue(int(state.range(0)));
     qsizetype size = 0;
@@ -76,6 +85,7 @@ void BM_CatalogueMemcpy(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CatalogueRead)->Arg(30)->Arg(300)->Arg(3000);
+BENCHMARK(BM_CatalogueReadLogOff)->Arg(30)->Arg(300)->Arg(3000);
 BENCHMARK(BM_CatalogueWrite)->Arg(30)->Arg(300)->Arg(3000);
 BENCHMARK(BM_CatalogueMemcpy)->Arg(30)->Arg(300)->Arg(3000);
 
@@ -85,6 +95,8 @@ BENCHMARK(BM_CatalogueMemcpy)->Arg(30)->Arg(300)->Arg(3000);
         // MB/s of reading over MB/s of memcpy: the memcpy's time over the reader's.
         orrery::bench::RegisterRatio("read-of-memcpy", n, "BM_CatalogueMemcpy" + arg,
                                      "BM_CatalogueRead" + arg);
+        orrery::bench::RegisterRatio("read-nolog-of-memcpy", n, "BM_CatalogueMemcpy" + arg,
+                                     "BM_CatalogueReadLogOff" + arg);
         orrery::bench::RegisterRatio("write-of-memcpy", n, "BM_CatalogueMemcpy" + arg,
                                      "BM_CatalogueWrite" + arg);
     }

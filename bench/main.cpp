@@ -3,11 +3,14 @@
 #include "bench_support.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <unistd.h>
 #include <vector>
 
 namespace orrery::bench {
@@ -38,6 +41,9 @@ std::vector<Figure>& Figures() {
 // Keeps the real time of every run, preferring the median of repeated runs.
 class CapturingReporter : public benchmark::ConsoleReporter {
 public:
+    // Colour only on a terminal: the ratio lines are read by scripts.
+    CapturingReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     std::map<std::string, double> times;
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -76,6 +82,11 @@ int main(int argc, char** argv) {
     using namespace orrery::bench;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The readers log as they go; keep that out of the user's own log.
+    QTemporaryDir logDir;
+    if (qEnvironmentVariableIsEmpty("ORRERY_LOG"))
+        qputenv("ORRERY_LOG",
+                QDir(logDir.path()).filePath(QStringLiteral("LOG.TXT")).toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     CapturingReporter reporter;

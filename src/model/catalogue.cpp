@@ -17,6 +17,12 @@ void TBm::WriteData(Stream& stream) const {
     WriteToStream(stream);
 }
 
+std::unique_ptr<TBm> TBm::Placeholder() {
+    // Every command starts with one; they share the pixels until one is drawn into.
+    static const TBm prototype(1, 19);
+    return std::make_unique<TBm>(prototype);
+}
+
 void MakeDisabledGlyph(const Bitmap& source, Bitmap& destination) {
     const int h = source.Height();
     const QRgb transparent = source.Pixel(0, 0);

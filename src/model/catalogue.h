@@ -31,7 +31,7 @@ public:
     void WriteData(Stream& stream) const;
 
     // The placeholder a command gets until its glyph is read.
-    static std::unique_ptr<TBm> Placeholder() { return std::make_unique<TBm>(1, 19); }
+    static std::unique_ptr<TBm> Placeholder();
 };
 
 // Fills destination (2·H × H) from the square source (H × H): the left half is the source,

@@ -27,6 +27,8 @@ char EncodeChar(char16_t c) {
 } // namespace
 
 QString FromAnsi(const char* bytes, qsizetype length) {
+    if (length <= 0)
+        return {};
     QString text(length, Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < length; ++i) {

@@ -48,72 +48,93 @@ int MaskShift(std::uint32_t mask) {
 
 } // namespace
 
-Bitmap::Bitmap(int width, int height, QRgb fill) : m_image(width, height, QImage::Format_RGB32) {
+Bitmap::Bitmap(int width, int height, QRgb fill)
+    : m_width(width), m_height(height), m_image(width, height, QImage::Format_RGB32) {
     m_image.fill(fill);
 }
 
-Bitmap::Bitmap(const QImage& image) : m_image(image.convertToFormat(QImage::Format_RGB32)) {}
+Bitmap::Bitmap(const QImage& image)
+    : m_width(image.width()), m_height(image.height()),
+      m_image(image.convertToFormat(QImage::Format_RGB32)) {}
+
+const QImage& Bitmap::Image() const {
+    if (m_pending)
+        Decode();
+    return m_image;
+}
 
 void Bitmap::SetPixel(int x, int y, QRgb colour) {
-    m_original.clear();
-    m_image.setPixel(x, y, colour | 0xFF000000u);
+    MutableImage().setPixel(x, y, colour | 0xFF000000u);
 }
 
 QImage& Bitmap::MutableImage() {
+    if (m_pending)
+        Decode();
     m_original.clear();
     return m_image;
 }
 
 bool Bitmap::operator==(const Bitmap& other) const {
-    return m_image == other.m_image;
+    return Image() == other.Image();
 }
 
-Bitmap Bitmap::DecodeBmp(const QByteArray& file) {
+namespace {
+
+// Where everything lies in a BMP file, found and checked against the file's size.
+struct BmpLayout {
+    std::int64_t width = 0, height = 0, stride = 0;
+    bool topDown = false;
+    int bitCount = 0;
+    std::uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    std::int64_t paletteAt = 0, paletteEntries = 0;
+    int paletteEntrySize = 4;
+    std::uint32_t pixelOffset = 0;
+};
+
+BmpLayout ParseBmp(const QByteArray& file) {
     const auto* data = reinterpret_cast<const uchar*>(file.constData());
     const std::int64_t size = file.size();
     if (size < kFileHeaderSize + 12 || data[0] != 'B' || data[1] != 'M')
         Fail("not a BMP file");
-    const std::uint32_t pixelOffset = U32(data + 10);
+    BmpLayout l;
+    l.pixelOffset = U32(data + 10);
     const std::uint32_t headerSize = U32(data + 14);
     if (headerSize < 12 || kFileHeaderSize + std::int64_t(headerSize) > size)
         Fail("truncated header");
 
-    std::int64_t width, height;
-    int bitCount;
     std::uint32_t compression = 0, coloursUsed = 0;
-    int paletteEntrySize = 4;
     if (headerSize == 12) { // the old core header
-        width = U16(data + 18);
-        height = static_cast<std::int16_t>(U16(data + 20));
-        bitCount = U16(data + 24);
-        paletteEntrySize = 3;
+        l.width = U16(data + 18);
+        l.height = static_cast<std::int16_t>(U16(data + 20));
+        l.bitCount = U16(data + 24);
+        l.paletteEntrySize = 3;
     } else {
         if (headerSize < kInfoHeaderSize)
             Fail("unknown header");
-        width = S32(data + 18);
-        height = S32(data + 22);
-        bitCount = U16(data + 28);
+        l.width = S32(data + 18);
+        l.height = S32(data + 22);
+        l.bitCount = U16(data + 28);
         compression = U32(data + 30);
         coloursUsed = U32(data + 46);
     }
-    const bool topDown = height < 0;
-    if (topDown)
-        height = -height;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+    l.topDown = l.height < 0;
+    if (l.topDown)
+        l.height = -l.height;
+    if (l.width <= 0 || l.height <= 0 || l.width > kMaxSide || l.height > kMaxSide)
         Fail("bad dimensions");
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+    const int bits = l.bitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
         Fail("unsupported bit count");
 
     // Channel masks: plain RGB, or bit fields for 32 bits per pixel.
-    std::uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
-    if (compression == 3 && bitCount == 32) {
+    if (compression == 3 && bits == 32) {
         const std::int64_t maskAt = kFileHeaderSize + kInfoHeaderSize;
         if (headerSize >= 52) {
             for (int i = 0; i < 3; ++i)
-                masks[i] = U32(data + kFileHeaderSize + 40 + 4 * i);
+                l.masks[i] = U32(data + kFileHeaderSize + 40 + 4 * i);
         } else if (maskAt + 12 <= size) {
             for (int i = 0; i < 3; ++i)
-                masks[i] = U32(data + maskAt + 4 * i);
+                l.masks[i] = U32(data + maskAt + 4 * i);
         } else {
             Fail("truncated bit fields");
         }
@@ -121,55 +142,76 @@ Bitmap Bitmap::DecodeBmp(const QByteArray& file) {
         Fail("compressed bitmaps are not supported");
     }
 
-    QList<QRgb> palette;
-    if (bitCount <= 8) {
-        std::int64_t entries = coloursUsed ? coloursUsed : (1 << bitCount);
-        if (entries > (1 << bitCount))
-            entries = 1 << bitCount;
-        const std::int64_t paletteAt = kFileHeaderSize + headerSize;
-        if (paletteAt + entries * paletteEntrySize > size)
+    if (bits <= 8) {
+        l.paletteEntries = coloursUsed ? coloursUsed : (1 << bits);
+        if (l.paletteEntries > (1 << bits))
+            l.paletteEntries = 1 << bits;
+        l.paletteAt = kFileHeaderSize + headerSize;
+        if (l.paletteAt + l.paletteEntries * l.paletteEntrySize > size)
             Fail("truncated palette");
-        palette.reserve(entries);
-        for (std::int64_t i = 0; i < entries; ++i) {
-            const uchar* p = data + paletteAt + i * paletteEntrySize;
-            palette.append(qRgb(p[2], p[1], p[0]));
-        }
     }
 
-    const std::int64_t stride = ((width * bitCount + 31) / 32) * 4;
-    if (pixelOffset > size || stride * height > size - std::int64_t(pixelOffset))
+    l.stride = ((l.width * bits + 31) / 32) * 4;
+    if (l.pixelOffset > size || l.stride * l.height > size - std::int64_t(l.pixelOffset))
         Fail("pixel data runs past the end of the file");
+    return l;
+}
 
-    Bitmap bitmap{int(width), int(height)};
-    const int shifts[3] = {MaskShift(masks[0]), MaskShift(masks[1]), MaskShift(masks[2])};
-    for (std::int64_t row = 0; row < height; ++row) {
-        const uchar* src = data + pixelOffset + row * stride;
-        const int y = int(topDown ? row : height - 1 - row);
-        auto* dst = reinterpret_cast<QRgb*>(bitmap.m_image.scanLine(y));
-        for (std::int64_t x = 0; x < width; ++x) {
+void DecodePixels(const QByteArray& file, const BmpLayout& l, QImage& image) {
+    const auto* data = reinterpret_cast<const uchar*>(file.constData());
+    QRgb palette[256] = {};
+    for (std::int64_t i = 0; i < l.paletteEntries; ++i) {
+        const uchar* p = data + l.paletteAt + i * l.paletteEntrySize;
+        palette[i] = qRgb(p[2], p[1], p[0]);
+    }
+    const int shifts[3] = {MaskShift(l.masks[0]), MaskShift(l.masks[1]), MaskShift(l.masks[2])};
+    image = QImage(int(l.width), int(l.height), QImage::Format_RGB32);
+    for (std::int64_t row = 0; row < l.height; ++row) {
+        const uchar* src = data + l.pixelOffset + row * l.stride;
+        const int y = int(l.topDown ? row : l.height - 1 - row);
+        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (l.bitCount == 24) {
+            for (std::int64_t x = 0; x < l.width; ++x, src += 3)
+                dst[x] = 0xFF000000u | (std::uint32_t(src[2]) << 16) |
+                         (std::uint32_t(src[1]) << 8) | src[0];
+            continue;
+        }
+        for (std::int64_t x = 0; x < l.width; ++x) {
             QRgb colour;
-            if (bitCount == 24) {
-                const uchar* p = src + x * 3;
-                colour = qRgb(p[2], p[1], p[0]);
-            } else if (bitCount == 32) {
+            if (l.bitCount == 32) {
                 const std::uint32_t v = U32(src + x * 4);
                 auto channel = [&](int i) {
-                    const std::uint32_t m = masks[i] >> shifts[i];
-                    const std::uint32_t c = (v & masks[i]) >> shifts[i];
-                    return m ? int(c * 255 / m) : 0;
+                    const std::uint32_t m = l.masks[i] >> shifts[i];
+                    const std::uint32_t c = (v & l.masks[i]) >> shifts[i];
+                    return m ? int(std::uint64_t(c) * 255 / m) : 0;
                 };
                 colour = qRgb(channel(0), channel(1), channel(2));
             } else {
-                const std::int64_t bit = x * bitCount;
-                const int shift = 8 - bitCount - int(bit % 8);
-                const int index = (src[bit / 8] >> shift) & ((1 << bitCount) - 1);
-                colour = index < palette.size() ? palette[index] : qRgb(0, 0, 0);
+                const std::int64_t bit = x * l.bitCount;
+                const int shift = 8 - l.bitCount - int(bit % 8);
+                const int index = (src[bit / 8] >> shift) & ((1 << l.bitCount) - 1);
+                colour = index < l.paletteEntries ? palette[index] : qRgb(0, 0, 0);
             }
             dst[x] = colour | 0xFF000000u;
         }
     }
+}
+
+} // namespace
+
+Bitmap Bitmap::DecodeBmp(const QByteArray& file) {
+    const BmpLayout layout = ParseBmp(file);
+    Bitmap bitmap;
+    bitmap.m_width = int(layout.width);
+    bitmap.m_height = int(layout.height);
     bitmap.m_original = file;
+    bitmap.m_pending = true;
     return bitmap;
+}
+
+void Bitmap::Decode() const {
+    m_pending = false;
+    DecodePixels(m_original, ParseBmp(m_original), m_image);
 }
 
 QByteArray Bitmap::EncodeBmp() const {
@@ -201,7 +243,7 @@ QByteArray Bitmap::EncodeBmp() const {
     out.resize(pixelsAt + imageSize);
     for (int row = 0; row < h; ++row) {
         auto* dst = reinterpret_cast<uchar*>(out.data()) + pixelsAt + qsizetype(row) * stride;
-        const auto* src = reinterpret_cast<const QRgb*>(m_image.constScanLine(h - 1 - row));
+        const auto* src = reinterpret_cast<const QRgb*>(Image().constScanLine(h - 1 - row));
         for (int x = 0; x < w; ++x) {
             dst[3 * x] = uchar(qBlue(src[x]));
             dst[3 * x + 1] = uchar(qGreen(src[x]));

@@ -18,14 +18,14 @@ public:
     Bitmap(int width, int height, QRgb fill = qRgb(0, 0, 0));
     explicit Bitmap(const QImage& image);
 
-    bool IsEmpty() const { return m_image.isNull(); }
-    int Width() const { return m_image.width(); }
-    int Height() const { return m_image.height(); }
+    bool IsEmpty() const { return m_width == 0; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
 
-    QRgb Pixel(int x, int y) const { return m_image.pixel(x, y) | 0xFF000000u; }
+    QRgb Pixel(int x, int y) const { return Image().pixel(x, y) | 0xFF000000u; }
     void SetPixel(int x, int y, QRgb colour);
 
-    const QImage& Image() const { return m_image; }
+    const QImage& Image() const;
     // Write access to the pixels; the bitmap no longer writes back its original bytes.
     QImage& MutableImage();
 
@@ -43,8 +43,16 @@ public:
     bool operator==(const Bitmap& other) const;
 
 private:
-    QImage m_image; // Format_RGB32, or null when empty
+    // A bitmap read from a file keeps the file and decodes its pixels when they are first
+    // asked for: definitions hold many glyphs, and most are never drawn. The header has been
+    // checked by then, so decoding cannot fail.
+    void Decode() const;
+
+    int m_width = 0;
+    int m_height = 0;
+    mutable QImage m_image; // Format_RGB32; null when empty or not decoded yet
     QByteArray m_original;
+    mutable bool m_pending = false;
 };
 
 } // namespace orrery

@@ -3,8 +3,10 @@
 #include "platform/ansi.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orrery {
 
@@ -21,23 +23,40 @@ QString LogPath() {
 
 namespace {
 
-bool Open(QFile& file, QIODevice::OpenMode mode) {
-    QDir().mkpath(QFileInfo(file.fileName()).absolutePath());
-    return file.open(mode);
+// Plain system calls: the readers write a line per glyph, so every line must stay cheap, and
+// each one still opens, writes and closes the file.
+void WriteBytes(const QString& path, int flags, const QByteArray& bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+}
+
+bool LogIsOff(const QString& path) {
+    return path == QLatin1String("off");
 }
 
 } // namespace
 
 void WriteLog(const QString& line) {
-    QFile file(LogPath());
-    if (!Open(file, QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write(ToAnsi(line) + "\r\n");
+    const QString path = LogPath();
+    if (!LogIsOff(path))
+        WriteBytes(path, O_APPEND | O_CREAT, ToAnsi(line) + "\r\n");
 }
 
 void ClearLog() {
-    QFile file(LogPath());
-    Open(file, QIODevice::WriteOnly | QIODevice::Truncate);
+    const QString path = LogPath();
+    if (LogIsOff(path))
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    WriteBytes(path, O_TRUNC | O_CREAT, QByteArray());
 }
 
 } // namespace orrery

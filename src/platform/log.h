@@ -8,6 +8,7 @@ namespace orrery {
 // Every line opens the file, appends and closes it again, so the log survives a crash.
 // The file is $ORRERY_LOG when that is set, else LOG.TXT in the user's state folder
 // ($XDG_STATE_HOME/orrery, by default ~/.local/state/orrery).
+// ORRERY_LOG=off switches the log off.
 // A log that cannot be written is silently skipped: callers log from inside failure handlers.
 QString LogPath();
 void WriteLog(const QString& line);
