@@ -1,6 +1,8 @@
 #include "platform/log.h"
 #include "test_support.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace orrery;
@@ -20,4 +22,15 @@ TEST(Log, AnUnwritableLogNeverFailsItsCaller) {
     EXPECT_NO_THROW(ClearLog());
     EXPECT_NO_THROW(WriteLog(QStringLiteral("Error reading Toolbar data")));
     qputenv("ORRERY_LOG", saved);
+}
+
+TEST(Log, OffSwitchesItOff) {
+    const QByteArray saved = qgetenv("ORRERY_LOG");
+    ClearLog();
+    qputenv("ORRERY_LOG", "off");
+    ClearLog();
+    WriteLog(QStringLiteral("Subclassed"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("off")));
+    qputenv("ORRERY_LOG", saved);
+    EXPECT_TRUE(test::LogBytes().isEmpty());
 }
