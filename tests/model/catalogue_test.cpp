@@ -2,6 +2,8 @@
 #include "platform/canvas.h"
 #include "platform/colours.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 using namespace orrery;
@@ -58,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WidthCase{"caption with ampersand shown", false, false, true, false, 100,
                               "&File", false, false, 4, true},
                     WidthCase{"glyph, caption and arrow", false, true, true, true, 100, "Test &1",
-                              false, false, 22 + 4 + 11, true}));
+                              false, false, 22 + 4 + 11, true}),
+    test::NameFromWhat{});
 
 TEST(CommandWidth, AmpersandIsNotMeasured) {
     Canvas canvas(QFont(QStringLiteral("Sans"), 9));

@@ -2,6 +2,8 @@
 #include "platform/error.h"
 #include "platform/stream.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 using namespace orrery;
@@ -111,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadBmp{"zero width", MakeBmp(0, 4, 24, {}, QByteArray(16, '\0'))},
         BadBmp{"bad bit count", MakeBmp(1, 1, 7, {}, QByteArray(4, '\0'))},
         BadBmp{"compressed", MakeBmp(1, 1, 8, kTwoColours, QByteArray(4, '\0'), 1)},
-        BadBmp{"palette cut short", MakeBmp(1, 1, 8, QByteArray(4, '\0'), QByteArray()).left(60)}));
+        BadBmp{"palette cut short", MakeBmp(1, 1, 8, QByteArray(4, '\0'), QByteArray()).left(60)}),
+    test::NameFromWhat{});
 
 TEST(Bitmap, StreamFormIsACountThenTheFileAndACountPastTheEndFails) {
     Bitmap b(2, 1, qRgb(10, 20, 30));

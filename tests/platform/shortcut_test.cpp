@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 using namespace orrery;
@@ -26,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortCutCase{scAlt | vk::Back, "Alt+BkSp"},
                     ShortCutCase{scShift | scAlt | vk::Back, "Shift+Alt+BkSp"},
                     ShortCutCase{vk::Insert, "Ins"},
-                    ShortCutCase{scShift | vk::Delete, "Shift+Del"}, ShortCutCase{vk::F12, "F12"}));
+                    ShortCutCase{scShift | vk::Delete, "Shift+Del"}, ShortCutCase{vk::F12, "F12"}),
+    [](const auto& info) { return test::SanitisedName(info.param.text); });
 
 TEST(ShortCut, NoneAndUnknownKeysHaveNoText) {
     EXPECT_TRUE(ShortCutToText(0).isEmpty());

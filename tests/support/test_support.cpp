@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <cctype>
+
 namespace orrery::test {
 
 MessageRecorder::MessageRecorder() {
@@ -35,6 +37,21 @@ QStringList LogLines() {
 
 void ResetLog() {
     ClearLog();
+}
+
+std::string SanitisedName(const char* what) {
+    std::string name;
+    bool upper = true;
+    for (const char* p = what; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (std::isalnum(c)) {
+            name += upper ? char(std::toupper(c)) : char(c);
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name.empty() ? std::string("Case") : name;
 }
 
 } // namespace orrery::test

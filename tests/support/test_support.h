@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 namespace orrery::test {
 
 // Records every message box text from construction on; restores the previous handler after.
@@ -25,5 +27,15 @@ private:
 QStringList LogLines();
 QByteArray LogBytes();
 void ResetLog();
+
+// A readable test name from a case's description, for parameterised tests:
+// INSTANTIATE_TEST_SUITE_P(X, Y, values, test::NameFromWhat) with a `what` member.
+std::string SanitisedName(const char* what);
+struct NameFromWhat {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        return SanitisedName(info.param.what) + "_" + std::to_string(info.index);
+    }
+};
 
 } // namespace orrery::test

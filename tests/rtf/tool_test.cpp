@@ -1,0 +1,168 @@
+// The orrery-rtf converter, run as a script would run it.
+
+#include "document_probe.h"
+
+#include "rtf/reader.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace orrery::rtf;
+using namespace orrery::rtf::test;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Result runTool(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(ORRERY_RTF_TOOL), args);
+    EXPECT_TRUE(process.waitForFinished(30000)) << "the converter did not finish";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+class Tool : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    void write(const char* name, const QByteArray& bytes) const {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray contents(const char* name) const {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(Tool, WrongArgumentsShowTheUsage) {
+    for (const QStringList& args :
+         {QStringList{}, QStringList{QStringLiteral("a.rtf")},
+          QStringList{QStringLiteral("a.rtf"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}}) {
+        const Result r = runTool(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(u"usage: orrery-rtf IN OUT")) << r.err.toStdString();
+    }
+    const Result help = runTool({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(u"usage:"));
+}
+
+struct FailureCase {
+    const char* name;
+    const char* in; // written into the folder unless null
+    const char* inName;
+    const char* outName;
+    const char* message;
+};
+
+class ToolFailure : public Tool, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ToolFailure, ExitsWithAMessageAndLeavesTheOutputAlone) {
+    const FailureCase& c = GetParam();
+    if (c.in)
+        write(c.inName, c.in);
+    write("old.txt", "old contents\n");
+    const QString out =
+        QString::fromUtf8(c.outName).replace(QStringLiteral("OLD"), path("old.txt"));
+    const Result r = runTool({path(c.inName), out});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith(u"orrery-rtf: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+    EXPECT_EQ(contents("old.txt"), "old contents\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolFailure,
+    ::testing::Values(
+        FailureCase{"UnknownInputType", "x", "in.doc", "OLD", "in.doc: unknown file type"},
+        FailureCase{"UnknownOutputType", "{\\rtf1 x}", "in.rtf", "out.pdf",
+                    "out.pdf: unknown file type"},
+        FailureCase{"MissingInput", nullptr, "missing.rtf", "OLD", "cannot read"},
+        FailureCase{"InputIsAFolder", nullptr, "", "OLD", "unknown file type"},
+        FailureCase{"NotRtf", "plain words", "in.rtf", "OLD", "not an RTF file"},
+        FailureCase{"UnwritableOutput", "{\\rtf1 x}", "in.rtf", "/nonexistent-dir/out.txt",
+                    "cannot write /nonexistent-dir/out.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Tool, RtfToPlainText) {
+    write("in.rtf", R"({\rtf1\ansi caf\'e9\par {\b two}\tab x\par})");
+    const Result r = runTool({path("in.rtf"), path("out.txt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, u"");
+    EXPECT_EQ(contents("out.txt"), "caf\xc3\xa9\ntwo\tx\n");
+}
+
+TEST_F(Tool, ReplacesAnExistingOutput) {
+    write("in.txt", "new\n");
+    write("out.txt", "a much longer old content that must not linger\n");
+    EXPECT_EQ(runTool({path("in.txt"), path("out.txt")}).exitCode, 0);
+    EXPECT_EQ(contents("out.txt"), "new\n");
+}
+
+TEST_F(Tool, PlainTextInUtf8OrWindows1252) {
+    struct {
+        const char* name;
+        QByteArray bytes;
+    } const inputs[] = {
+        {"utf8.txt", "caf\xc3\xa9 \xe2\x82\xac\r\nline two\r\n"},
+        {"bom.txt", "\xef\xbb\xbf"
+                    "caf\xc3\xa9 \xe2\x82\xac\nline two\n"},
+        {"ansi.txt", "caf\xe9 \x80\r\nline two"},
+    };
+    for (const auto& input : inputs) {
+        write(input.name, input.bytes);
+        const Result r = runTool({path(input.name), path("out.rtf")});
+        ASSERT_EQ(r.exitCode, 0) << input.name << ": " << r.err.toStdString();
+        QTextDocument doc;
+        EXPECT_TRUE(readRtf(contents("out.rtf"), &doc).clean());
+        EXPECT_EQ(doc.toPlainText(), QString::fromUtf16(u"café €\nline two")) << input.name;
+    }
+}
+
+TEST_F(Tool, HtmlBothWays) {
+    write("in.rtf", R"({\rtf1{\fonttbl{\f0 Arial;}}\pard\qc\f0\fs28 {\b bold} {\i it}\par})");
+    Result r = runTool({path("in.rtf"), path("mid.html")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(contents("mid.html").contains("<html"));
+    r = runTool({path("mid.html"), path("out.rtf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QTextDocument doc;
+    readRtf(contents("out.rtf"), &doc);
+    EXPECT_EQ(doc.toPlainText(), u"bold it");
+    const TextRun bold = runWith(doc, QStringLiteral("bold"));
+    EXPECT_TRUE(bold.bold);
+    EXPECT_EQ(bold.family, u"Arial");
+    EXPECT_EQ(bold.points, 14);
+    EXPECT_TRUE(runWith(doc, QStringLiteral("it")).italic);
+    EXPECT_EQ(paragraphs(doc).at(0).alignment, Qt::AlignHCenter);
+}
+
+TEST_F(Tool, ExtensionsIgnoreCase) {
+    write("IN.RTF", "{\\rtf1 upper}");
+    EXPECT_EQ(runTool({path("IN.RTF"), path("OUT.TXT")}).exitCode, 0);
+    EXPECT_EQ(contents("OUT.TXT"), "upper\n");
+}
+
+TEST_F(Tool, DamagedRtfConvertsWithAWarning) {
+    write("cut.rtf", "{\\rtf1 {\\b kept text");
+    const Result r = runTool({path("cut.rtf"), path("out.txt")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(u"warning: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"cut short")) << r.err.toStdString();
+    EXPECT_EQ(contents("out.txt"), "kept text\n");
+}
+
+} // namespace
