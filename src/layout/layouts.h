@@ -2,50 +2,80 @@
 
 // Candidate row layouts of a toolbar: computed once per change of its groups, from one long
 // row down to one command per row, so that resizing only picks one of them.
+//
+// Ownership: a tbLayouts owns its layouts, a layout its rows. The segments of the rows (one
+// per command, each naming a group and a command index) are immutable descriptions; every
+// candidate of one tbLayouts shows the same commands, so its rows share one segment per
+// command, owned by the tbLayouts and destroyed with it. A row made on its own (the tbLayoutRow
+// constructor) or a layout filled on its own (tbLayout::Layout) owns its segments itself.
+// Treat segments as read-only.
 
 #include "model/clist.h"
 #include "model/toolbars.h"
+
+#include <vector>
 
 namespace orrery {
 
 class Canvas;
 
 // One row: segments left to right (each one command).
-class tbLayoutRow : public tCList<tbGroupSeg> {
+class tbLayoutRow : public tCList<tbGroupSeg, Holds::References> {
 public:
+    // Sum of the widths of the row's items, plus 6 before every item that begins a group
+    // once something with a width stands before it in the row.
     int Width = 0;
     int Height = 0;
 
     // Fills the row from position group/command (both advanced past the last item taken),
-    // taking items while at least half of each fits in what is left of target.
+    // taking items while at least half of each fits in what is left of target. Measures every
+    // item it looks at.
     tbLayoutRow(const Canvas& canvas, bool menuLook, int target, int& group, int& command,
                 const tbGroups& groups);
+    // An empty row that the engine fills with segments it owns elsewhere.
+    tbLayoutRow() = default;
+
+private:
+    std::vector<tbGroupSeg> m_segments; // the segments this row made itself
 };
 
 // One candidate: rows top to bottom.
 class tbLayout : public tCList<tbLayoutRow> {
 public:
-    int Width = 0;
-    int Height = 0;
+    int Width = 0;  // the widest row
+    int Height = 0; // the row heights less 4, or 21 without rows
 
     // Fills this empty layout with rows for the target width total / factor and advances
     // factor; shows "Error layout.layout" and returns false on failure.
     bool Layout(const Canvas& canvas, const tbGroups& groups, float& factor, bool menuLook,
                 bool mainMenu, bool docked);
+
+private:
+    std::vector<tbGroupSeg> m_segments; // the segments of a layout filled on its own
 };
 
 // The candidates, widest first, with the docked lengths.
 class tbLayouts : public tCList<tbLayout> {
 public:
-    int DockedWidth = 0;
-    int DockedHeight = 0;
-    int ShortcutWidth = 0;
+    int DockedWidth = 0;   // length when docked in a top or bottom area
+    int DockedHeight = 0;  // length when docked in a left or right area (no edit fields)
+    int ShortcutWidth = 0; // menus: the column reserved for shortcut texts
 
+    // Computes every candidate. A menu gets two: one row, then one command per row. A toolbar
+    // or main menu gets one per row count, of strictly falling width. Every caption is measured
+    // once here, however many candidates are tried.
     tbLayouts(const Canvas& canvas, const tbGroups& groups, bool isMenu, bool isMainMenu);
+
+private:
+    std::vector<tbGroupSeg> m_segments; // one per command, shared by every candidate's rows
 };
 
 // The factor sequence of the candidate search: 1, 1.1, 1.2, 1.3, 1.9, 2, 2.1, ... stored as a
 // 32-bit float after every step.
 float AdvanceFactor(float factor);
+
+// The height of a row: 23 (main menu) or 19 in menu-look and main-menu layouts, plus 10 when
+// the row's last item ends its group; 28 otherwise.
+int LayoutRowHeight(bool menuLookRows, bool mainMenu, bool endsGroup);
 
 } // namespace orrery
