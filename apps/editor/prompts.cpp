@@ -1,0 +1,55 @@
+#include "prompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+
+namespace orrery::editor {
+
+const char* const kApplicationTitle = "Brackenly Ravelin SDK Demo 0.9";
+
+namespace {
+
+QuestionHandler& Questions() {
+    static QuestionHandler handler;
+    return handler;
+}
+
+DialogHandler& Dialogs() {
+    static DialogHandler handler;
+    return handler;
+}
+
+} // namespace
+
+Answer AskQuestion(const QString& text) {
+    if (Questions())
+        return Questions()(text);
+    const auto button = QMessageBox::question(
+        QApplication::activeWindow(), QString::fromLatin1(kApplicationTitle), text,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    switch (button) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+QuestionHandler SetQuestionHandler(QuestionHandler handler) {
+    return std::exchange(Questions(), std::move(handler));
+}
+
+bool ExecuteDialog(QDialog& dialog) {
+    if (Dialogs())
+        return Dialogs()(dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+DialogHandler SetDialogHandler(DialogHandler handler) {
+    return std::exchange(Dialogs(), std::move(handler));
+}
+
+} // namespace orrery::editor

@@ -1,0 +1,35 @@
+#include "startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+
+namespace orrery::editor {
+
+void ChooseDisplayPlatform() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    const bool wayland =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (wayland && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+QStringList BundledFontFolders() {
+    return {QCoreApplication::applicationDirPath(), QDir::currentPath()};
+}
+
+QStringList RegisterBundledFont(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        const QFileInfo file(QDir(folder).filePath(QStringLiteral("comic.ttf")));
+        if (!file.isFile())
+            continue;
+        const int id = QFontDatabase::addApplicationFont(file.absoluteFilePath());
+        if (id >= 0)
+            return QFontDatabase::applicationFontFamilies(id);
+    }
+    return {};
+}
+
+} // namespace orrery::editor

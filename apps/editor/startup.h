@@ -1,0 +1,22 @@
+#pragma once
+
+// The program's start-up steps that are not the main form's.
+
+#include <QString>
+#include <QStringList>
+
+namespace orrery::editor {
+
+// Floating toolbars and pop-up menus place their own windows, which Wayland does not let a
+// client do: on a Wayland session without an explicit QT_QPA_PLATFORM the program runs on
+// XWayland. Call before the application object is made.
+void ChooseDisplayPlatform();
+
+// The forms use the face "Comic Sans MS". A "comic.ttf" in one of folders (the program's own
+// folder, then the current folder) is registered for this program alone; nothing is copied
+// anywhere. Returns the families the file added, empty when none was found or it was not a
+// font.
+QStringList RegisterBundledFont(const QStringList& folders);
+QStringList BundledFontFolders();
+
+} // namespace orrery::editor
