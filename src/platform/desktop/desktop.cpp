@@ -1,0 +1,376 @@
+#include "platform/desktop/desktop.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace orrery {
+
+MouseReceiver::~MouseReceiver() = default;
+
+Desktop& Desktop::Instance() {
+    static Desktop desktop;
+    return desktop;
+}
+
+Desktop::Desktop() {
+    m_realDisplay = QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// --- Capture
+
+QWidget* Desktop::SetCapture(QWidget* window) {
+    QWidget* previous = m_capture;
+    m_capture = window;
+    if (m_realDisplay && window)
+        GrabFor(window);
+    return previous;
+}
+
+void Desktop::ReleaseCapture() {
+    m_capture = nullptr;
+    ReleaseGrab();
+}
+
+// X11 grabs the pointer only for a viewable window. The capture may belong to a window that is
+// never shown (the capture form) or was just hidden, so the grab goes to the holder when it is
+// visible, else stays where it is, else goes to our topmost visible window. Input reaching any
+// of our windows goes to the entry point, which routes it to the holder in any case.
+void Desktop::GrabFor(QWidget* window) {
+    QWidget* target = nullptr;
+    if (window->isVisible())
+        target = window;
+    else if (m_grabbed && m_grabbed->isVisible())
+        target = m_grabbed;
+    else
+        for (auto it = m_windows.rbegin(); it != m_windows.rend() && !target; ++it)
+            if (*it && (*it)->isVisible())
+                target = *it;
+    if (target == m_grabbed)
+        return;
+    ReleaseGrab();
+    if (target) {
+        target->grabMouse();
+        m_grabbed = target;
+    }
+}
+
+void Desktop::ReleaseGrab() {
+    if (m_grabbed)
+        m_grabbed->releaseMouse();
+    m_grabbed = nullptr;
+}
+
+void Desktop::WindowHidden(QWidget* topLevel) {
+    if (m_realDisplay && m_capture && m_grabbed == topLevel) {
+        m_grabbed = nullptr;
+        GrabFor(m_capture);
+    }
+}
+
+// --- Where things are
+
+namespace {
+
+QWidget* DeepestAt(QWidget* window, const QPoint& screen) {
+    QWidget* child = window->childAt(window->mapFromGlobal(screen));
+    return child ? child : window;
+}
+
+} // namespace
+
+QWidget* Desktop::WindowAt(const QPoint& screen) const {
+    for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
+        QWidget* w = *it;
+        if (w && w->isVisible() && w->frameGeometry().contains(screen))
+            return DeepestAt(w, screen);
+    }
+    QWidget* best = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->frameGeometry().contains(screen))
+            continue;
+        if (std::find(m_windows.begin(), m_windows.end(), w) != m_windows.end())
+            continue;
+        // Among windows that are not ours, a real display knows the stacking; offscreen the
+        // active window wins, then the last one found.
+        if (!best || w == QApplication::activeWindow())
+            best = w;
+    }
+    if (m_realDisplay)
+        if (QWidget* w = QApplication::widgetAt(screen))
+            return w;
+    return best ? DeepestAt(best, screen) : nullptr;
+}
+
+QPoint Desktop::CursorPos() const {
+    return m_realDisplay ? QCursor::pos() : m_cursor;
+}
+
+void Desktop::SetCursorPos(const QPoint& screen) {
+    m_cursor = screen;
+    if (m_realDisplay)
+        QCursor::setPos(screen);
+}
+
+QPoint Desktop::ScreenToClient(const QWidget* window, const QPoint& screen) {
+    return window ? window->mapFromGlobal(screen) : screen;
+}
+
+QPoint Desktop::ClientToScreen(const QWidget* window, const QPoint& client) {
+    return window ? window->mapToGlobal(client) : client;
+}
+
+QRect Desktop::WindowRect(const QWidget* window) {
+    if (!window)
+        return {};
+    if (window->isWindow())
+        return window->geometry();
+    return QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+}
+
+QSize Desktop::ScreenSize() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(640, 480);
+}
+
+// --- Stacking
+
+void Desktop::AddWindow(QWidget* topLevel) {
+    RemoveWindow(topLevel);
+    m_windows.emplace_back(topLevel);
+}
+
+void Desktop::RemoveWindow(QWidget* topLevel) {
+    m_windows.erase(std::remove_if(m_windows.begin(), m_windows.end(),
+                                   [&](const QPointer<QWidget>& w) { return !w || w == topLevel; }),
+                    m_windows.end());
+    if (m_grabbed == topLevel)
+        m_grabbed = nullptr;
+}
+
+void Desktop::BringToFront(QWidget* topLevel) {
+    AddWindow(topLevel);
+    if (m_realDisplay)
+        topLevel->raise();
+}
+
+// --- Input
+
+void Desktop::Input(MouseMsg msg, const QPoint& screen, int keys) {
+    if (!m_realDisplay)
+        m_cursor = screen;
+    m_messagePos = screen;
+    if (m_drag && DragInput(msg, screen))
+        return;
+    QWidget* receiver = m_capture ? m_capture.data() : WindowAt(screen);
+    if (receiver)
+        Deliver(receiver, msg, screen, keys);
+}
+
+void Desktop::PostInput(MouseMsg msg, const QPoint& screen, int keys) {
+    m_posted.push_back({msg, screen, keys});
+    if (!m_flushScheduled) {
+        m_flushScheduled = true;
+        QTimer::singleShot(0, qApp, [this] { FlushPostedInput(); });
+    }
+}
+
+int Desktop::FlushPostedInput() {
+    m_flushScheduled = false;
+    int delivered = 0;
+    while (!m_posted.empty()) {
+        const Posted p = m_posted.front();
+        m_posted.pop_front();
+        Input(p.msg, p.screen, p.keys);
+        ++delivered;
+    }
+    return delivered;
+}
+
+void Desktop::Deliver(QWidget* receiver, MouseMsg msg, const QPoint& screen, int keys) {
+    Send(receiver, msg, ScreenToClient(receiver, screen), keys);
+}
+
+namespace {
+
+Qt::MouseButtons ButtonsOf(int keys) {
+    Qt::MouseButtons buttons;
+    if (keys & MK_LBUTTON)
+        buttons |= Qt::LeftButton;
+    if (keys & MK_RBUTTON)
+        buttons |= Qt::RightButton;
+    if (keys & MK_MBUTTON)
+        buttons |= Qt::MiddleButton;
+    return buttons;
+}
+
+Qt::KeyboardModifiers ModifiersOf(int keys) {
+    Qt::KeyboardModifiers mods;
+    if (keys & MK_SHIFT)
+        mods |= Qt::ShiftModifier;
+    if (keys & MK_CONTROL)
+        mods |= Qt::ControlModifier;
+    return mods;
+}
+
+int KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    int keys = 0;
+    if (buttons & Qt::LeftButton)
+        keys |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        keys |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        keys |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (mods & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    return keys;
+}
+
+} // namespace
+
+void Desktop::Send(QWidget* receiver, MouseMsg msg, const QPoint& client, int keys) {
+    if (!receiver)
+        return;
+    if (auto* ours = dynamic_cast<MouseReceiver*>(receiver)) {
+        HandlerScope scope;
+        ours->MouseInput({msg, keys, client.x(), client.y()});
+        return;
+    }
+    // Someone else's widget (the host's editor, say) gets the press that closed a pop-up as a
+    // Qt event; hovering is theirs to track.
+    QEvent::Type type;
+    Qt::MouseButton button;
+    switch (msg) {
+    case MouseMsg::LButtonDown:
+        type = QEvent::MouseButtonPress;
+        button = Qt::LeftButton;
+        break;
+    case MouseMsg::LButtonUp:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::LeftButton;
+        break;
+    case MouseMsg::RButtonDown:
+        type = QEvent::MouseButtonPress;
+        button = Qt::RightButton;
+        break;
+    case MouseMsg::RButtonUp:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::RightButton;
+        break;
+    default:
+        return;
+    }
+    Qt::MouseButtons buttons = ButtonsOf(keys);
+    if (type == QEvent::MouseButtonPress)
+        buttons |= button;
+    else
+        buttons &= ~button;
+    const QPointF local(client);
+    const QPointF global(receiver->mapToGlobal(client));
+    QMouseEvent event(type, local, global, button, buttons, ModifiersOf(keys));
+    QCoreApplication::sendEvent(receiver, &event);
+}
+
+bool Desktop::TranslateEvent(QWidget* widget, QEvent* event) {
+    MouseMsg msg;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        msg = MouseMsg::MouseMove;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: // double clicks arrive as two clicks
+    case QEvent::MouseButtonRelease: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        const bool press = event->type() != QEvent::MouseButtonRelease;
+        if (e->button() == Qt::LeftButton)
+            msg = press ? MouseMsg::LButtonDown : MouseMsg::LButtonUp;
+        else if (e->button() == Qt::RightButton)
+            msg = press ? MouseMsg::RButtonDown : MouseMsg::RButtonUp;
+        else
+            return false;
+        break;
+    }
+    default:
+        return false;
+    }
+    const auto* e = static_cast<QMouseEvent*>(event);
+    event->accept();
+    Q_UNUSED(widget);
+    Input(msg, e->globalPosition().toPoint(), KeysOf(e->buttons(), e->modifiers()));
+    return true;
+}
+
+// --- Drag check
+
+void Desktop::DetectDrag(const QPoint& screen, std::function<void()> onDrag,
+                         std::function<void()> onNoDrag) {
+    m_drag = std::make_unique<DragCheck>(DragCheck{screen, std::move(onDrag), std::move(onNoDrag)});
+}
+
+bool Desktop::DragInput(MouseMsg msg, const QPoint& screen) {
+    std::function<void()> then;
+    if (msg == MouseMsg::MouseMove) {
+        const QPoint d = screen - m_drag->start;
+        if (std::abs(d.x()) < DragThreshold() && std::abs(d.y()) < DragThreshold())
+            return true;
+        then = std::move(m_drag->onDrag);
+    } else {
+        then = std::move(m_drag->onNoDrag);
+    }
+    m_drag.reset();
+    HandlerScope scope;
+    if (then)
+        then();
+    return true;
+}
+
+// --- Cursor shape
+
+void Desktop::SetCursorShape(Qt::CursorShape shape) {
+    if (shape == m_cursorShape)
+        return;
+    m_cursorShape = shape;
+    if (shape == Qt::ArrowCursor) {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    } else if (QGuiApplication::overrideCursor()) {
+        QGuiApplication::changeOverrideCursor(QCursor(shape));
+    } else {
+        QGuiApplication::setOverrideCursor(QCursor(shape));
+    }
+}
+
+// --- Repaints
+
+void Desktop::Invalidate(QWidget* window, const QRect& rect) {
+    if (!window || rect.isEmpty())
+        return;
+    if (m_invalidateObserver)
+        m_invalidateObserver(window, rect);
+    window->update(rect);
+}
+
+Desktop::InvalidateObserver Desktop::SetInvalidateObserver(InvalidateObserver observer) {
+    std::swap(observer, m_invalidateObserver);
+    return observer;
+}
+
+// --- Freeing
+
+void Desktop::FreeSoon(QObject* object) {
+    if (!object)
+        return;
+    if (InHandler())
+        object->deleteLater();
+    else
+        delete object;
+}
+
+} // namespace orrery

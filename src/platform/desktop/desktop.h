@@ -1,0 +1,148 @@
+#pragma once
+
+// Desktop: what the kit's windows ask of the window system, in one place.
+//
+//   Capture        the window that receives all mouse input, whatever lies under the mouse
+//   Where things   the window under a screen point, the cursor, coordinate conversion, the
+//                  screen size, the stacking order of our top-level windows
+//   Input          the one entry point of mouse input, real or synthetic, and its queued form
+//   Drag check     whether a press turns into a drag, without a modal loop
+//   Cursor shape   the application-wide cursor
+//   Repaints       invalidation that tests can watch
+//   Freeing        objects that may be freed while one of their own handlers runs
+//
+// On a real display (X11) the capture is backed by a pointer grab on one of our windows and
+// the cursor is the system's; on Qt's offscreen platform (the tests) the cursor is the point of
+// the last input, and nothing is grabbed. Either way the entry point decides who receives a
+// message: the capture holder, else the window under the point.
+
+#include "platform/desktop/mouse_message.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QMouseEvent;
+
+namespace orrery {
+
+class Desktop {
+public:
+    static Desktop& Instance();
+
+    // An X11 display: pointer grabs, window raising and the system cursor are real.
+    bool IsRealDisplay() const { return m_realDisplay; }
+
+    // --- Capture. Returns the previous holder.
+    QWidget* Capture() const { return m_capture; }
+    QWidget* SetCapture(QWidget* window);
+    void ReleaseCapture();
+
+    // --- Where things are, in screen coordinates.
+    // The deepest window of ours under the point that takes mouse input (children made
+    // transparent for the mouse are looked through), else any other widget there, else null.
+    QWidget* WindowAt(const QPoint& screen) const;
+    QPoint CursorPos() const;
+    void SetCursorPos(const QPoint& screen);
+    // The screen position of the input being delivered (of the last one when none is).
+    QPoint MessagePos() const { return m_messagePos; }
+    static QPoint ScreenToClient(const QWidget* window, const QPoint& screen);
+    static QPoint ClientToScreen(const QWidget* window, const QPoint& client);
+    // The window's rectangle on the screen.
+    static QRect WindowRect(const QWidget* window);
+    QSize ScreenSize() const;
+
+    // --- Stacking of our top-level windows, the topmost last. WindowAt looks at these first.
+    void AddWindow(QWidget* topLevel);
+    void RemoveWindow(QWidget* topLevel);
+    void BringToFront(QWidget* topLevel);
+    // Our windows call this after hiding: a pointer grab held through a hidden window moves to
+    // another visible one.
+    void WindowHidden(QWidget* topLevel);
+
+    // --- Input.
+    // The entry point: delivers a message generated at a screen point to the capture holder,
+    // else to the window under the point, converted to its client coordinates. The cursor is
+    // at the point afterwards.
+    void Input(MouseMsg msg, const QPoint& screen, int keys);
+    // The same, queued: delivered after the current message (FlushPostedInput delivers now).
+    void PostInput(MouseMsg msg, const QPoint& screen, int keys);
+    int FlushPostedInput();
+    // A message sent straight to a window (the point in its client coordinates), the way one
+    // window forwards input to another. Windows that are not ours receive a QMouseEvent for a
+    // button message; moves reach only ours.
+    void Send(QWidget* receiver, MouseMsg msg, const QPoint& client, int keys);
+    // Turns a Qt mouse event of one of our widgets into input at the entry point. Returns
+    // whether the event was one (it is then accepted).
+    bool TranslateEvent(QWidget* widget, QEvent* event);
+    // Whether an input, a timer or a paint handler is running.
+    bool InHandler() const { return m_handlerDepth > 0; }
+
+    class HandlerScope {
+    public:
+        HandlerScope() { ++Instance().m_handlerDepth; }
+        ~HandlerScope() { --Instance().m_handlerDepth; }
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+    };
+
+    // --- Drag check from a press at a screen point: onDrag runs when the mouse moves far
+    // enough with the button held, onNoDrag when the button is released (or another button
+    // pressed) first. Meanwhile the input goes to the check, not to any window.
+    void DetectDrag(const QPoint& screen, std::function<void()> onDrag,
+                    std::function<void()> onNoDrag);
+    bool DetectingDrag() const { return bool(m_drag); }
+    // Distance (in either direction) the mouse must move for a drag.
+    static int DragThreshold() { return 3; }
+
+    // --- Cursor shape of the whole application; Qt::ArrowCursor is the default.
+    void SetCursorShape(Qt::CursorShape shape);
+    Qt::CursorShape CursorShape() const { return m_cursorShape; }
+
+    // --- Repaints. Marks rect of window for repainting without erasing; the observer (tests)
+    // sees every such request.
+    using InvalidateObserver = std::function<void(QWidget* window, const QRect& rect)>;
+    void Invalidate(QWidget* window, const QRect& rect);
+    InvalidateObserver SetInvalidateObserver(InvalidateObserver observer);
+
+    // --- Frees object now, or later when a handler is running (it may be the object's own).
+    void FreeSoon(QObject* object);
+
+private:
+    Desktop();
+    void Deliver(QWidget* receiver, MouseMsg msg, const QPoint& screen, int keys);
+    void GrabFor(QWidget* window);
+    void ReleaseGrab();
+    bool DragInput(MouseMsg msg, const QPoint& screen);
+
+    struct Posted {
+        MouseMsg msg;
+        QPoint screen;
+        int keys;
+    };
+    struct DragCheck {
+        QPoint start;
+        std::function<void()> onDrag;
+        std::function<void()> onNoDrag;
+    };
+
+    bool m_realDisplay = false;
+    QPointer<QWidget> m_capture;
+    QPointer<QWidget> m_grabbed; // the widget holding the pointer grab on a real display
+    std::vector<QPointer<QWidget>> m_windows;
+    QPoint m_cursor;
+    QPoint m_messagePos;
+    std::deque<Posted> m_posted;
+    bool m_flushScheduled = false;
+    std::unique_ptr<DragCheck> m_drag;
+    Qt::CursorShape m_cursorShape = Qt::ArrowCursor;
+    InvalidateObserver m_invalidateObserver;
+    int m_handlerDepth = 0;
+};
+
+} // namespace orrery
