@@ -1,9 +1,15 @@
 #include "manager/toolbar_manager.h"
 
+#include "layout/layouts.h"
+#include "paint/painter.h"
 #include "platform/canvas.h"
+#include "platform/desktop/desktop.h"
 #include "platform/error.h"
 #include "platform/log.h"
 #include "platform/stream.h"
+#include "window/dock_seam.h"
+#include "window/mouse_form.h"
+#include "window/toolbar_window.h"
 
 #include <QFile>
 
@@ -11,10 +17,7 @@ namespace orrery {
 
 int ManagerShared::ManagerCount = 0;
 std::unique_ptr<QList<ManagerShared::HandleEntry>> ManagerShared::HandleList;
-TfrmDD* ManagerShared::DropDownForm = nullptr;
-TfrmMouse* ManagerShared::MouseForm = nullptr;
 TfrmTBEdit* ManagerShared::EditForm = nullptr;
-tbToolbar* ManagerShared::CreatingToolbar = nullptr;
 
 TToolbarManager* ManagerShared::FindManager(quintptr hostHandle) {
     if (!HandleList)
@@ -45,12 +48,28 @@ TToolbarManager::TToolbarManager(QWidget* owner) : QObject(owner), m_owner(owner
     if (ManagerShared::ManagerCount++ == 0) {
         try {
             ManagerShared::HandleList = std::make_unique<QList<ManagerShared::HandleEntry>>();
+            ManagerShared::Mouse();
             ManagerShared::EditForm = nullptr;
         } catch (...) {
         }
     }
     Categories = std::make_unique<tbCategories>();
     Toolbars = std::make_unique<tbToolbars>(Categories.get());
+    // What the toolbar writer stores of each toolbar's window.
+    Toolbars->WindowQuery.State = [this](const tbToolbar& toolbar) {
+        ToolbarWindowState state;
+        state.ownerAppActive = AppActive;
+        if (const TfrmTB* window = toolbar.Window) {
+            state.visible = window->isVisible();
+            state.left = window->x();
+            state.top = window->y();
+        }
+        return state;
+    };
+    Toolbars->WindowQuery.DockNumberOf = [](const tbToolbar& toolbar) {
+        return toolbar.Window ? toolbar.Window->DockNumberOf() : 0;
+    };
+    ManagerShared::Mouse();
     HostHandle = quintptr(owner->winId());
     Subclass();
     ManagerShared::HandleList->append({QString::number(HostHandle), this});
@@ -159,9 +178,277 @@ void TToolbarManager::Hint() {
     OldOnHint();
 }
 
-void TToolbarManager::CreateToolbarWindows() {}
+// --- Command state
 
-void TToolbarManager::FreeToolbarWindows() {}
+namespace {
+
+// Every command of the catalogue, hidden categories included, in catalogue order.
+template <class F>
+void ForEachCommandNamed(tbCategories& categories, const QString& name, F&& f) {
+    for (int i = 0; i < categories.Count(); ++i) {
+        tbCategory* category = categories[i];
+        for (int j = 0; j < category->Count(); ++j)
+            if (tbCommand* command = category->Items(j); command->Name == name)
+                f(command);
+    }
+}
+
+} // namespace
+
+void TToolbarManager::SetCommandDown(const QString& CommandName, bool Down) {
+    ForEachCommandNamed(*Categories, CommandName, [&](tbCommand* command) {
+        if (command->Down != Down) {
+            command->Down = Down;
+            RefreshCommand(command, false);
+        }
+    });
+}
+
+void TToolbarManager::SetCommandEnabled(const QString& CommandName, bool Enabled) {
+    ForEachCommandNamed(*Categories, CommandName, [&](tbCommand* command) {
+        if (command->Enabled != Enabled) {
+            command->Enabled = Enabled;
+            RefreshCommand(command, false);
+        }
+    });
+}
+
+void TToolbarManager::SetCommandText(const QString& CommandName, const QString& Text) {
+    ForEachCommandNamed(*Categories, CommandName, [&](tbCommand* command) {
+        if (command->EditText != Text) {
+            command->EditText = Text;
+            RefreshCommand(command, false);
+        }
+    });
+}
+
+// --- Repaints
+
+void TToolbarManager::RefreshCommand(tbCommand* Command, bool Relayout) {
+    if (!Command)
+        return;
+    for (tbToolbar* toolbar : *Toolbars) {
+        bool found = false;
+        const tbGroups& groups = *toolbar->Groups;
+        for (int g = groups.Count() - 1; g >= 0 && !found; --g) {
+            const tbGroup& group = *groups[g];
+            for (int c = group.Count() - 1; c >= 0 && !found; --c)
+                found = group[c] == Command;
+        }
+        if (!found)
+            continue;
+        if (Relayout) {
+            if (toolbar->Window)
+                toolbar->Window->Relayout();
+        } else {
+            InvalidateItem(*toolbar, Command);
+        }
+    }
+}
+
+void TToolbarManager::RefreshToolbar(const QString& ToolbarName) {
+    if (tbToolbar* toolbar = Toolbars->FindByName(ToolbarName); toolbar && toolbar->Window)
+        toolbar->Window->RepaintToolbar();
+}
+
+void TToolbarManager::RefreshToolbars() {
+    try {
+        for (tbToolbar* toolbar : *Toolbars)
+            if (toolbar->Window)
+                toolbar->Window->RepaintToolbar();
+    } catch (...) {
+    }
+}
+
+void TToolbarManager::BeginUpdate() {
+    ++UpdateCount;
+}
+
+void TToolbarManager::EndUpdate() {
+    if (--UpdateCount != 0)
+        return;
+    const QStringList pending = PendingRefresh;
+    PendingRefresh.clear();
+    for (const QString& name : pending)
+        RefreshToolbar(name);
+}
+
+bool TToolbarManager::DeferRepaint(const QString& toolbarName) {
+    if (UpdateCount <= 0)
+        return false;
+    if (!PendingRefresh.contains(toolbarName))
+        PendingRefresh.append(toolbarName);
+    return true;
+}
+
+void TToolbarManager::CommandSelected(const QString& category, const QString& command,
+                                      const QString& caption, bool down) {
+    if (OnCommandSelected)
+        OnCommandSelected(this, category, command, caption, down);
+}
+
+// --- Docking. The areas themselves are the dock layer's (see window/dock_seam.h); without it
+// a host form has none and nothing here finds one.
+
+void TToolbarManager::DockToolbar(const QString& ToolbarName, TToolbarDockArea* DockArea) {
+    tbToolbar* toolbar = Toolbars->FindByName(ToolbarName);
+    if (!toolbar || !DockArea)
+        return;
+    toolbar->Docked = true;
+    if (toolbar->Window)
+        toolbar->Window->hide();
+    const DockSeam& seam = Docking();
+    if (seam.AddToolbar)
+        seam.AddToolbar(DockArea, toolbar);
+    toolbar->DockArea = DockArea;
+    // Beyond the area's innermost edge: the toolbar goes into a row of its own there.
+    if (seam.MoveToolbar) {
+        QPoint beyond(0, 9999);
+        switch (seam.AlignOf ? seam.AlignOf(DockArea) : DockAlign::daTop) {
+        case DockAlign::daTop:
+            break;
+        case DockAlign::daBottom:
+            beyond = QPoint(0, -9999);
+            break;
+        case DockAlign::daLeft:
+            beyond = QPoint(9999, 0);
+            break;
+        case DockAlign::daRight:
+            beyond = QPoint(-9999, 0);
+            break;
+        }
+        seam.MoveToolbar(DockArea, toolbar, beyond);
+    }
+}
+
+void TToolbarManager::UndockToolbar(const QString& ToolbarName) {
+    tbToolbar* toolbar = Toolbars->FindByName(ToolbarName);
+    if (!toolbar || !toolbar->Docked)
+        return;
+    toolbar->Docked = false;
+    if (toolbar->Window)
+        toolbar->Window->hide();
+    if (Docking().RemoveToolbar && toolbar->DockArea)
+        Docking().RemoveToolbar(toolbar->DockArea, toolbar);
+    toolbar->DockArea = nullptr;
+}
+
+TToolbarDockArea* TToolbarManager::FindDockArea(int Number) const {
+    const QList<TToolbarDockArea*> areas = DockAreasOf(m_owner);
+    if (Number < 1 || Number > areas.size())
+        return nullptr;
+    return areas[Number - 1];
+}
+
+// --- Showing toolbars
+
+namespace {
+
+int CaptionHeightOfStyle(int style) {
+    switch (style) {
+    case 0:
+        return 4;
+    case 1:
+        return 10;
+    case 2:
+        return 19;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TfrmTB* TToolbarManager::ShowToolbarAt(const QString& ToolbarName, int X, int Y, int CaptionStyle,
+                                       TfrmTB* ParentWindow) {
+    tbToolbar* toolbar = Toolbars->FindByName(ToolbarName);
+    if (!toolbar || !toolbar->Window)
+        return nullptr;
+    TfrmTB* window = toolbar->Window;
+    if (window->isVisible() || toolbar->Docked) {
+        window->FlashToolbar();
+        return nullptr;
+    }
+    toolbar->Left = X;
+    toolbar->Top = Y;
+    toolbar->FloatWidth = 0;
+    toolbar->FloatHeight = 0;
+    // A plain pop-up menu (style 0) stays one.
+    if (toolbar->CaptionStyle != 0) {
+        const int delta =
+            CaptionHeightOfStyle(CaptionStyle) - CaptionHeightOfStyle(toolbar->CaptionStyle);
+        window->ResizeTo(window->width(), window->height() + delta);
+        toolbar->CaptionStyle = CaptionStyle;
+    }
+    toolbar->HotCommand = nullptr;
+    window->SetHintArea(-10, -10, -10, -10, QString());
+    window->Relayout();
+    window->MoveTo(X, Y);
+    window->ParentPopup = ParentWindow;
+    window->hide();
+    toolbar->Visible = true;
+    window->show();
+    return window;
+}
+
+TfrmTB* TToolbarManager::PopupToolbar(const QString& ToolbarName, bool ShowTearOff) {
+    const QPoint cursor = Desktop::Instance().CursorPos();
+    return ShowToolbarAt(ToolbarName, cursor.x(), cursor.y(), ShowTearOff ? 1 : 0, nullptr);
+}
+
+// --- Toolbar windows
+
+bool TToolbarManager::CreateToolbarWindows() {
+    try {
+        for (tbToolbar* toolbar : *Toolbars) {
+            ManagerShared::CreatingToolbar = toolbar;
+            auto* window = new TfrmTB(this);
+            ManagerShared::CreatingToolbar = nullptr;
+            toolbar->Window = window;
+            window->setWindowTitle(toolbar->Name);
+            window->setVisible(toolbar->Visible);
+            if (toolbar->DockIndex != 0) {
+                try {
+                    toolbar->DockArea = FindDockArea(toolbar->DockIndex);
+                    if (toolbar->DockArea)
+                        DockToolbar(toolbar->Name, toolbar->DockArea);
+                } catch (...) {
+                }
+            }
+            toolbar->DockIndex = 0;
+        }
+    } catch (...) {
+        ManagerShared::CreatingToolbar = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void TToolbarManager::FreeToolbarWindows() {
+    try {
+        for (tbToolbar* toolbar : *Toolbars) {
+            try {
+                if (TfrmTB* window = toolbar->Window) {
+                    toolbar->Window = nullptr;
+                    window->Detach();
+                    Desktop::Instance().FreeSoon(window);
+                }
+            } catch (...) {
+            }
+        }
+    } catch (...) {
+        WriteLog(QStringLiteral("Error closing ToolbarManager"));
+    }
+}
+
+void TToolbarManager::ResetToolbars() {
+    try {
+        FreeToolbarWindows();
+        CreateToolbarWindows();
+    } catch (...) {
+        WriteLog(QStringLiteral("Exception Reverting..."));
+    }
+}
 
 void TToolbarManager::Subclass() {
     KeyboardHook = true;

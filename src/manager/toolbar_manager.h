@@ -8,6 +8,8 @@
 #include "model/catalogue.h"
 #include "model/toolbars.h"
 #include "platform/application.h"
+#include "window/shared_state.h"
+#include "window/window_owner.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +22,9 @@
 namespace orrery {
 
 class Stream;
+class TToolbarDockArea;
 class TToolbarManager;
+class TfrmTB;
 
 using TOnCommandSelected =
     std::function<void(TToolbarManager* Sender, QString strCategory, QString strCommand,
@@ -31,7 +35,7 @@ using TOnEditChanged =
 using TOnDropdown = std::function<void(TToolbarManager* Sender, QString strCategory,
                                        QString strCommand, QStringList& slValues)>;
 
-class TToolbarManager : public QObject {
+class TToolbarManager : public QObject, public ToolbarWindowOwner {
     Q_OBJECT
 public:
     // owner is the host form (or, for the short-lived managers of context menus, a toolbar
@@ -69,10 +73,45 @@ public:
     void DeActivate();
     void Hint();
 
+    // --- Operations for the host application, the windows and the Customise dialog.
+    // Commands are addressed by name (every command so named), toolbars by name (the first
+    // toolbar so named); names nothing has change nothing.
+    void SetCommandDown(const QString& CommandName, bool Down);
+    void SetCommandEnabled(const QString& CommandName, bool Enabled);
+    void SetCommandText(const QString& CommandName, const QString& Text);
+    // Repaints the command's item on every toolbar that holds it (its last occurrence on each),
+    // or lays those toolbars out again. Not deferred by BeginUpdate.
+    void RefreshCommand(tbCommand* Command, bool Relayout) override;
+    void RefreshToolbar(const QString& ToolbarName);
+    void RefreshToolbars();
+    // Whole-toolbar repaints asked for in between are made once, at the outermost EndUpdate.
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    void DockToolbar(const QString& ToolbarName, TToolbarDockArea* DockArea);
+    void UndockToolbar(const QString& ToolbarName);
+    // Pops the toolbar up at a screen point; flashes it instead (and returns null) when it is
+    // already showing or docked.
+    TfrmTB* ShowToolbarAt(const QString& ToolbarName, int X, int Y, int CaptionStyle,
+                          TfrmTB* ParentWindow) override;
+    TfrmTB* PopupToolbar(const QString& ToolbarName, bool ShowTearOff);
+    // The Number-th dock area (from 1) among the host form's, in component order, or null.
+    TToolbarDockArea* FindDockArea(int Number) const;
+
     // Creates one window per toolbar, shows the visible ones and docks those with a dock
-    // number; frees them again. Filled by the windows layer.
-    void CreateToolbarWindows();
+    // number; frees them again. A window freed while one of its handlers runs goes later.
+    bool CreateToolbarWindows();
     void FreeToolbarWindows();
+    void ResetToolbars();
+
+    // ToolbarWindowOwner
+    QWidget* HostForm() const override { return m_owner; }
+    tbToolbars* OwnedToolbars() const override { return Toolbars.get(); }
+    tbCategories* OwnedCategories() const override { return Categories.get(); }
+    QWidget* FocusControl() const override { return MainFocusControl; }
+    bool ApplicationActive() const override { return AppActive; }
+    bool DeferRepaint(const QString& toolbarName) override;
+    void CommandSelected(const QString& category, const QString& command, const QString& caption,
+                         bool down) override;
 
     // Host hooks; Subclass runs at creation, Unsubclass at destruction or when the host closes.
     void Subclass();
@@ -97,14 +136,12 @@ private:
     bool m_chainedHandlers = false;
 };
 
-class TfrmDD;
-class TfrmMouse;
 class TfrmTBEdit;
 
 // State shared by every manager of the process. The first manager creates it; the last frees
 // the handle list and the Customise dialog. The drop-down and capture windows live until the
 // process ends.
-struct ManagerShared {
+struct ManagerShared : WindowShared {
     struct HandleEntry {
         QString handle; // decimal text of the host window handle
         TToolbarManager* manager;
@@ -112,10 +149,8 @@ struct ManagerShared {
 
     static int ManagerCount;
     static std::unique_ptr<QList<HandleEntry>> HandleList;
-    static TfrmDD* DropDownForm;
-    static TfrmMouse* MouseForm;
+    // DropDownForm, MouseForm and CreatingToolbar come from WindowShared.
     static TfrmTBEdit* EditForm;
-    static tbToolbar* CreatingToolbar;
 
     // The manager of a host window, or null.
     static TToolbarManager* FindManager(quintptr hostHandle);

@@ -1,0 +1,848 @@
+// The toolbar mouse engine.
+//
+//   Hit test                CommandAtPoint (cached positions) and the plain walk
+//   Pop-up chain rules      the pop-up timer, the hot item changing, the mouse leaving
+//   Mouse move              ToolbarMouseMove, PressedMouseMove
+//   Press and release       ToolbarMouseDown, ToolbarMouseUp
+//   Accelerators            PressByMnemonic
+//   Synthetic input         SendMouseMoveUnderCursor, ClickAtCursor, ForwardToOpenEditor
+
+#include "engine/mouse_engine.h"
+
+#include "engine/hit_test_cache.h"
+#include "layout/layouts.h"
+#include "model/toolbars.h"
+#include "paint/painter.h"
+#include "paint/primitives.h"
+#include "platform/canvas.h"
+#include "platform/desktop/desktop.h"
+#include "window/dock_seam.h"
+#include "window/mouse_form.h"
+#include "window/shared_state.h"
+#include "window/toolbar_window.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace orrery {
+
+EngineSeam& Engine() {
+    static EngineSeam seam;
+    return seam;
+}
+
+namespace {
+
+bool IsFloatingMenu(const tbToolbar& t) {
+    return t.IsMenu && !t.Docked;
+}
+
+bool IsMenuLike(const tbToolbar& t) {
+    return t.IsMenu || t.IsMainMenu;
+}
+
+const tbLayout* HitLayout(const tbToolbar& t) {
+    if (t.Docked)
+        return t.Layouts && !t.Layouts->IsEmpty() ? t.Layouts->First() : nullptr;
+    return t.Layout;
+}
+
+// Across, where the first row starts.
+int FirstRowAcross(const tbToolbar& t) {
+    if (t.Docked)
+        return 1;
+    return t.IsMenu ? CaptionHeight(t) : CaptionHeight(t) + 2;
+}
+
+// Along, where the first item starts.
+int FirstItemAlong(const tbToolbar& t) {
+    if (t.Docked)
+        return 15;
+    return t.IsMenu ? 3 : 6;
+}
+
+// Depth of an item within its row: a point deeper than this lies below the items.
+int ItemDepth(const tbToolbar& t) {
+    return IsMenuLike(t) ? 19 : 24;
+}
+
+} // namespace
+
+// --- Hit test
+
+tbCommand* CommandAtPointWalk(tbToolbar* t, const Canvas& canvas, QPoint& p, bool tolerant) {
+    if (!t)
+        return nullptr;
+    t->InsertAfter = false;
+    const tbLayout* layout = HitLayout(*t);
+    if (!layout)
+        return nullptr;
+    const int along = p.x();
+    const int across = p.y();
+    int y = FirstRowAcross(*t);
+    if (across - 1 < y)
+        return nullptr;
+    const tbLayoutRow* row = nullptr;
+    for (const tbLayoutRow* r : *layout) {
+        const int top = y;
+        y += r->Height;
+        if (across - 1 < y) {
+            row = r;
+            y = top;
+            break;
+        }
+    }
+    if (!row) {
+        t->InsertAfter = true;
+        return nullptr;
+    }
+    if (across - 1 > y + ItemDepth(*t)) {
+        if (!tolerant)
+            return nullptr;
+        t->InsertAfter = true;
+    }
+    int x = FirstItemAlong(*t);
+    if (along < x)
+        return nullptr;
+    tbCommand* last = nullptr;
+    tbGroup* lastGroup = nullptr;
+    int lastIndex = 0;
+    int lastWidth = 0;
+    int segment = 0;
+    for (const tbGroupSeg* seg : *row) {
+        for (int index = seg->First; index <= seg->Last; ++index) {
+            tbCommand* command = seg->Group->Items(index);
+            if (t->Vertical && command->IsEdit)
+                continue;
+            if (index == 0 && segment != 0) {
+                if (along < x + 6) {
+                    if (!tolerant || !last)
+                        return nullptr;
+                    p = QPoint(x - lastWidth + (t->Docked ? 0 : 1), y + 1);
+                    t->HotGroup = lastGroup;
+                    t->HotIndex = lastIndex;
+                    t->InsertAfter = true;
+                    return last;
+                }
+                x += 6;
+            }
+            const int w = command->Width(canvas, t->IsMenu, t->Docked);
+            if (along < x + w) {
+                p = QPoint(x + 1, y + 1);
+                t->HotGroup = seg->Group;
+                t->HotIndex = index;
+                return command;
+            }
+            x += w;
+            last = command;
+            lastGroup = seg->Group;
+            lastIndex = index;
+            lastWidth = w;
+        }
+        ++segment;
+    }
+    if (!tolerant || !last)
+        return nullptr;
+    p = QPoint(x - lastWidth + 1, y + 1);
+    t->HotGroup = lastGroup;
+    t->HotIndex = lastIndex;
+    t->InsertAfter = !IsFloatingMenu(*t);
+    return last;
+}
+
+namespace {
+
+bool CacheFits(const HitTestCache& cache, const tbToolbar& t, const tbLayout& layout,
+               const Canvas& canvas) {
+    if (!cache.valid || cache.layout != &layout || cache.layouts != t.Layouts.get() ||
+        cache.docked != t.Docked || cache.vertical != t.Vertical || cache.isMenu != t.IsMenu ||
+        cache.isMainMenu != t.IsMainMenu || cache.firstRow != FirstRowAcross(t) ||
+        cache.ratio != canvas.DevicePixelRatio() || int(cache.rows.size()) != layout.Count())
+        return false;
+    for (int i = 0; i < layout.Count(); ++i) {
+        const tbLayoutRow& row = *layout[i];
+        const HitTestCache::Row& cached = cache.rows[size_t(i)];
+        if (cached.height != row.Height || cached.width != row.Width || cached.count != row.Count())
+            return false;
+    }
+    return cache.font == canvas.Font();
+}
+
+void FillCache(HitTestCache& cache, const tbToolbar& t, const tbLayout& layout,
+               const Canvas& canvas) {
+    cache = HitTestCache{};
+    cache.layouts = t.Layouts.get();
+    cache.layout = &layout;
+    cache.docked = t.Docked;
+    cache.vertical = t.Vertical;
+    cache.isMenu = t.IsMenu;
+    cache.isMainMenu = t.IsMainMenu;
+    cache.firstRow = FirstRowAcross(t);
+    cache.font = canvas.Font();
+    cache.ratio = canvas.DevicePixelRatio();
+    int y = cache.firstRow;
+    for (const tbLayoutRow* row : layout) {
+        HitTestCache::Row r{y, row->Height, row->Width, row->Count(), {}};
+        int x = FirstItemAlong(t);
+        int segment = 0;
+        for (const tbGroupSeg* seg : *row) {
+            for (int index = seg->First; index <= seg->Last; ++index) {
+                tbCommand* command = seg->Group->Items(index);
+                if (t.Vertical && command->IsEdit)
+                    continue;
+                const bool gap = index == 0 && segment != 0;
+                if (gap)
+                    x += 6;
+                const int w = command->Width(canvas, t.IsMenu, t.Docked);
+                r.items.push_back({command, seg->Group, index, x, x + w, gap});
+                x += w;
+            }
+            ++segment;
+        }
+        y += row->Height;
+        cache.rows.push_back(std::move(r));
+    }
+    cache.valid = true;
+}
+
+} // namespace
+
+// The same answers as the walk, from positions measured once per layout: the row by its top,
+// the item by a binary search over the item ends.
+tbCommand* CommandAtPoint(tbToolbar* t, const Canvas& canvas, QPoint& p, bool tolerant) {
+    if (!t || !t->Window)
+        return CommandAtPointWalk(t, canvas, p, tolerant);
+    t->InsertAfter = false;
+    const tbLayout* layout = HitLayout(*t);
+    if (!layout)
+        return nullptr;
+    HitTestCache& cache = t->Window->HitCache();
+    if (!CacheFits(cache, *t, *layout, canvas))
+        FillCache(cache, *t, *layout, canvas);
+
+    const int along = p.x();
+    const int across = p.y();
+    if (across - 1 < cache.firstRow)
+        return nullptr;
+    const auto rowIt = std::upper_bound(
+        cache.rows.begin(), cache.rows.end(), across - 1,
+        [](int value, const HitTestCache::Row& row) { return value < row.top + row.height; });
+    if (rowIt == cache.rows.end()) {
+        t->InsertAfter = true;
+        return nullptr;
+    }
+    const HitTestCache::Row& row = *rowIt;
+    if (across - 1 > row.top + ItemDepth(*t)) {
+        if (!tolerant)
+            return nullptr;
+        t->InsertAfter = true;
+    }
+    if (along < FirstItemAlong(*t))
+        return nullptr;
+    const auto& items = row.items;
+    const auto it = std::upper_bound(
+        items.begin(), items.end(), along,
+        [](int value, const HitTestCache::Item& item) { return value < item.end; });
+    if (it != items.end()) {
+        const auto& item = *it;
+        if (along >= item.start) {
+            p = QPoint(item.start + 1, row.top + 1);
+            t->HotGroup = item.group;
+            t->HotIndex = item.index;
+            return item.command;
+        }
+        // In the gap before an item that begins a group.
+        if (!tolerant || it == items.begin())
+            return nullptr;
+        const auto& before = *(it - 1);
+        p = QPoint(before.start + (t->Docked ? 0 : 1), row.top + 1);
+        t->HotGroup = before.group;
+        t->HotIndex = before.index;
+        t->InsertAfter = true;
+        return before.command;
+    }
+    if (!tolerant || items.empty())
+        return nullptr;
+    const auto& lastItem = items.back();
+    p = QPoint(lastItem.start + 1, row.top + 1);
+    t->HotGroup = lastItem.group;
+    t->HotIndex = lastItem.index;
+    t->InsertAfter = !IsFloatingMenu(*t);
+    return lastItem.command;
+}
+
+// --- Pop-up chain rules
+
+namespace {
+
+void SwitchTimerOnMove(TfrmTB& w, const tbToolbar& t) {
+    if (WindowShared::IgnoringMouse() || !t.MouseInside)
+        w.timMouseNoMove.SetEnabled(false);
+    else if (!w.ChildPopup && IsFloatingMenu(t))
+        w.timMouseNoMove.SetEnabled(true);
+}
+
+// The mouse left the window: a child pop-up it went to keeps the chain, any other leave closes
+// the child.
+void MouseLeft(TfrmTB& w, tbToolbar& t, QWidget* under) {
+    if (w.ChildActive && w.ChildPopup && under == w.ChildPopup.data())
+        return;
+    w.ChildActive = false;
+    w.CloseChildPopup();
+}
+
+void HotItemChanged(TfrmTB& w, tbToolbar& t, tbCommand* previous, const MouseMessage& m,
+                    QWidget* under) {
+    Desktop& desktop = Desktop::Instance();
+    if (w.ChildActive && w.ChildPopup) {
+        TfrmTB* child = w.ChildPopup;
+        w.timMouseNoMove.SetInterval(1);
+        if (under == child) {
+            // The item the child belongs to stays hot, and the child takes over the mouse.
+            t.HotCommand = previous;
+            if (previous) {
+                const int right = IsFloatingMenu(t) ? w.width()
+                                                    : t.HotX + previous->Width(w.WindowCanvas(),
+                                                                               t.IsMenu, t.Docked);
+                w.SetHintArea(t.HotX, t.HotY, right, t.HotY + 19, QString());
+            }
+            desktop.Send(child, MouseMsg::MouseMove, QPoint(0, 0), m.keys);
+            return;
+        }
+        w.timMouseNoMove.SetEnabled(false);
+        const bool atOrigin = m.x == 0 && m.y == 0;
+        const QString childName = child->Toolbar ? child->Toolbar->Name : QString();
+        if (!atOrigin && (!t.HotCommand || t.HotCommand->SubToolbar != childName))
+            w.CloseChildPopup();
+        if (!t.IsMenu && t.HotCommand && !t.HotCommand->SubToolbar.isEmpty())
+            w.timMouseNoMove.SetEnabled(true);
+    } else if (w.ChildActive) {
+        w.timMouseNoMove.SetInterval(1);
+        w.timMouseNoMove.SetEnabled(true);
+    }
+    if (IsFloatingMenu(t) && !w.ChildPopup) {
+        if (!t.HotCommand || t.HotCommand->SubToolbar.isEmpty())
+            w.timMouseNoMove.SetEnabled(false);
+        else if (!WindowShared::IgnoringMouse())
+            w.timMouseNoMove.SetEnabled(true);
+    }
+}
+
+// A click on an enabled item with a sub-toolbar opens its pop-up at once, a second one closes
+// it.
+void TogglePopup(TfrmTB& w, tbToolbar& t) {
+    if (!w.ChildActive) {
+        w.ChildActive = true;
+        w.timMouseNoMove.SetInterval(1);
+        w.timMouseNoMove.SetEnabled(true);
+    } else {
+        w.ChildActive = false;
+        w.CloseChildPopup();
+        if (t.Docked) {
+            if (Docking().Repaint && t.DockArea)
+                Docking().Repaint(t.DockArea);
+        } else {
+            w.Repaint();
+        }
+    }
+}
+
+// The pressed item's rectangle in toolbar (docked: area) coordinates.
+QRect PressedRect(const tbToolbar& t, const tbCommand& command, const Canvas& canvas) {
+    const int along = command.Width(canvas, t.IsMenu, t.Docked);
+    const int across = IsMenuLike(t) ? 23 : 28;
+    QRect r = t.Vertical ? QRect(t.PressedY, t.PressedX, across, along)
+                         : QRect(t.PressedX, t.PressedY, along, across);
+    if (t.Docked)
+        r.translate(t.DockBounds.topLeft());
+    return r;
+}
+
+} // namespace
+
+// --- Mouse move
+
+void ToolbarMouseMove(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* area) {
+    if (!t || !t->Window)
+        return;
+    TfrmTB& w = *t->Window;
+    const QPointer<TfrmTB> guard(&w);
+    Desktop& desktop = Desktop::Instance();
+    const QPoint screen = w.mapToGlobal(m.Pos());
+
+    t->DragMoving = false;
+    t->HasCapture = desktop.Capture() == &w;
+    if (t->EditCommand && ForwardToOpenEditor(t, m, screen)) {
+        tbCommand* keep = t->HotCommand;
+        w.ClearHot();
+        t->HotCommand = keep;
+        return;
+    }
+    if (w.ClosePressed) {
+        w.CloseDown = w.CloseButtonHitRect().contains(m.Pos());
+        w.Repaint();
+        return;
+    }
+    if (t->PressedCommand) {
+        PressedMouseMove(t, area);
+        return;
+    }
+    tbCommand* const previous = t->HotCommand;
+    // Where the message was generated decides; for real input that is the cursor.
+    QWidget* const under = desktop.WindowAt(screen);
+    t->MouseInside = under == &w;
+    SwitchTimerOnMove(w, *t);
+
+    if (!t->HasCapture && t->MouseInside) {
+        t->PrevCapture = desktop.SetCapture(&w) != nullptr;
+        t->HasCapture = true;
+        w.RepaintToolbar();
+    }
+
+    if (!t->MouseInside && !t->EditCommand) {
+        // Pop-ups keep the capture, so that a click elsewhere can close them.
+        if (!t->PressedCommand &&
+            (t->Customising || ((!t->IsMenu || t->CaptionStyle == 2) && !w.ParentPopup))) {
+            w.ReleaseMouse();
+            t->HasCapture = false;
+        }
+        MouseLeft(w, *t, under);
+        if (!guard)
+            return;
+        t->HotCommand = nullptr;
+        w.SetHintArea(0, 0, 0, 0, QString());
+    } else {
+        QPoint hot = m.Pos();
+        t->HotCommand = CommandAtPoint(t, w.WindowCanvas(), hot, t->IsMenu);
+        t->HotX = hot.x();
+        t->HotY = hot.y();
+        w.ShowHoverTip(t->HotCommand, t->HotX, t->HotY, m.x, m.y, area);
+    }
+
+    const bool overWindow = t->MouseInside;
+    if (t->CaptionStyle == 1 && !t->Customising)
+        w.CaptionHot = overWindow && !t->HotCommand && 1 < m.y && m.y < 19;
+    else
+        w.CaptionHot = overWindow && !t->HotCommand && (t->CaptionStyle == 2 || t->Customising);
+
+    // A pop-up hands the mouse back to the ancestor it moved over.
+    for (TfrmTB* ancestor = w.ParentPopup; ancestor; ancestor = ancestor->ParentPopup) {
+        tbToolbar* at = ancestor->Toolbar;
+        if (!at)
+            break;
+        QWidget* receiver = nullptr;
+        if (at->Docked) {
+            QWidget* areaWidget = DockAreaWidget(at->DockArea);
+            if (areaWidget && under == areaWidget &&
+                at->DockBounds.contains(areaWidget->mapFromGlobal(screen)))
+                receiver = areaWidget;
+        } else if (under == ancestor) {
+            receiver = ancestor;
+        }
+        if (receiver) {
+            w.ReleaseMouse();
+            desktop.Send(receiver, MouseMsg::MouseMove, receiver->mapFromGlobal(screen), m.keys);
+            return;
+        }
+    }
+
+    if (t->HotCommand != previous)
+        HotItemChanged(w, *t, previous, m, under);
+}
+
+void PressedMouseMove(tbToolbar* t, TToolbarDockArea* area) {
+    if (!t || !t->PressedCommand || !t->Window)
+        return;
+    const QRect r = PressedRect(*t, *t->PressedCommand, t->Window->WindowCanvas());
+    if (area) {
+        if (QWidget* widget = DockAreaWidget(area)) {
+            Desktop::Instance().Invalidate(widget, r);
+            widget->repaint(r);
+        }
+        return;
+    }
+    t->Window->InvalidateRect(r);
+    t->Window->UpdateNow();
+}
+
+// --- Press and release
+
+void ToolbarMouseDown(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* area) {
+    if (!t || !t->Window)
+        return;
+    TfrmTB* const window = t->Window;
+    const QPointer<TfrmTB> w(window);
+    Desktop& desktop = Desktop::Instance();
+
+    if (!desktop.Capture())
+        SendMouseMoveUnderCursor();
+    if (!w || !w->Toolbar)
+        return;
+    const QPoint screen = w->mapToGlobal(m.Pos());
+
+    if (t->EditCommand /* or an open drop-down list */) {
+        if (ForwardToOpenEditor(t, m, screen))
+            return;
+        if (Engine().CommitEdit)
+            Engine().CommitEdit(t);
+        SendMouseMoveUnderCursor();
+        if (!w || !w->Toolbar)
+            return;
+    }
+
+    if (!t->Docked) {
+        const int width = w->width();
+        const int height = w->height();
+        const int x = m.x;
+        const int y = m.y;
+        // The bands lie along the window's edges; a press elsewhere on the screen (a pop-up
+        // holding the capture) is not one of them.
+        const bool inRows = 0 <= y && y < height;
+        const bool inColumns = 0 <= x && x < width;
+        int edge = 0;
+        if (inRows && width - 3 < x && x < width)
+            edge = HTRIGHT;
+        else if (inRows && 0 < x && x < 3)
+            edge = HTLEFT;
+        else if (inColumns && height - 3 < y && y < height)
+            edge = HTBOTTOM;
+        else if (inColumns && 0 < y && y < 3)
+            edge = HTTOP;
+        if (edge) {
+            const bool horizontal = edge == HTLEFT || edge == HTRIGHT;
+            t->HotCommand = nullptr;
+            if (!horizontal)
+                t->HasCapture = false;
+            w->ReleaseMouse();
+            desktop.SetCursorShape(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+            WindowShared::Mouse().SizeAtFarEdge = edge == HTRIGHT || edge == HTBOTTOM;
+            w->WMNCLButtonDown(edge);
+            desktop.SetCursorShape(Qt::ArrowCursor);
+            return;
+        }
+        if (t->CaptionStyle == 2 && (!t->UserCannotClose || t->Customising) &&
+            w->CloseButtonHitRect().contains(m.Pos())) {
+            w->ClosePressed = true;
+            w->CloseDown = true;
+            const QRect close = w->CloseButtonHitRect();
+            w->SetHintArea(close.left(), close.top(), RightOf(close), BottomOf(close), QString());
+            w->UpdateNow();
+            return;
+        }
+    }
+
+    if (!t->Docked && w->CaptionHot) {
+        const auto startMove = [w] {
+            if (!w || !w->Toolbar)
+                return;
+            w->ReleaseMouse();
+            w->Toolbar->HasCapture = false;
+            w->Toolbar->DragMoving = true;
+            w->WMNCLButtonDown(HTCAPTION);
+        };
+        if (t->CaptionStyle == 1) {
+            // Only a drag tears the menu off; a press that does not move leaves it a pop-up.
+            desktop.DetectDrag(screen,
+                               [w, startMove] {
+                                   if (!w || !w->Toolbar)
+                                       return;
+                                   w->TearOff();
+                                   startMove();
+                               },
+                               {});
+            return;
+        }
+        startMove();
+        return;
+    }
+
+    if (t->Customising) {
+        if (Engine().BeginCommandDrag) {
+            const QPoint point = m.Pos();
+            desktop.DetectDrag(screen,
+                               [w, point] {
+                                   if (w && w->Toolbar)
+                                       Engine().BeginCommandDrag(w->Toolbar, point);
+                               },
+                               {});
+        }
+        return;
+    }
+
+    if (tbCommand* command = t->HotCommand) {
+        const Canvas& canvas = w->WindowCanvas();
+        const int itemWidth = command->Width(canvas, t->IsMenu, t->Docked);
+        bool onBox = false;
+        if (command->IsEdit && command->Enabled &&
+            w->IsInEditBox(RectLTRB(t->HotX, t->HotY, t->HotX + itemWidth, t->HotY + 19), *command,
+                           m.Pos())) {
+            if (command->ReadOnly) {
+                onBox = true; // the list opens instead of the field
+            } else {
+                if (Engine().OpenEdit)
+                    Engine().OpenEdit(t, command);
+                return;
+            }
+        }
+        if (command->DropDownArrow || onBox) {
+            int left = t->HotX + itemWidth - 16;
+            if (command->ShowCaption || IsFloatingMenu(*t))
+                left += 3;
+            QRect arrow(left, t->HotY, 11, 20);
+            QPoint origin;
+            if (t->Docked) {
+                if (QWidget* areaWidget = DockAreaWidget(area ? area : t->DockArea))
+                    origin = areaWidget->mapToGlobal(QPoint(0, 0)) + t->DockBounds.topLeft();
+            } else {
+                origin = w->mapToGlobal(QPoint(0, 0));
+            }
+            arrow.translate(origin);
+            if (arrow.contains(screen) || onBox) {
+                t->PressedCommand = nullptr;
+                if (t->Docked && Docking().ResetPointer && t->DockArea)
+                    Docking().ResetPointer(t->DockArea);
+                w->ClearHot();
+                t->HotCommand = command;
+                const int listLeft = RightOf(arrow) - (command->EditWidth + 11) - 1;
+                const int listTop = BottomOf(arrow) - 1;
+                const int listWidth =
+                    command->EditWidth + 11 +
+                    QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+                if (Engine().OpenDropDown)
+                    Engine().OpenDropDown(t, command, listLeft, listTop, listWidth);
+                return;
+            }
+        }
+        if (t->MouseInside && command->Enabled && !command->SubToolbar.isEmpty()) {
+            TogglePopup(*w, *t);
+            if (t->Docked && Docking().ResetPointer && t->DockArea)
+                Docking().ResetPointer(t->DockArea);
+            return;
+        }
+    }
+
+    if (!t->Docked && !t->MouseInside) {
+        t->HotCommand = nullptr;
+        if (t->CaptionStyle < 2) {
+            w->ReleaseMouse();
+            if (TfrmTB* parent = w->ParentPopup) {
+                QWidget* receiver = parent;
+                if (parent->Toolbar && parent->Toolbar->Docked)
+                    receiver = DockAreaWidget(parent->Toolbar->DockArea);
+                if (receiver)
+                    desktop.Send(receiver, MouseMsg::LButtonDown, receiver->mapFromGlobal(screen),
+                                 m.keys);
+            } else {
+                w->hide();
+                t->HasCapture = false;
+                desktop.ReleaseCapture();
+                SendMouseMoveUnderCursor();
+                ClickAtCursor();
+            }
+        } else {
+            w->CloseChildPopup();
+            w->ChildActive = false;
+            w->Repaint();
+            // Repeated for the window under the cursor, which must not be this one again.
+            if (desktop.Capture() == w.data())
+                w->ReleaseMouse();
+            ClickAtCursor();
+        }
+        return;
+    }
+
+    tbCommand* command = t->HotCommand;
+    if (command && command->Enabled && !command->IsEdit && command->Toggle) {
+        // Toggles act on the press.
+        const QString name = command->Name;
+        const QString caption = command->Caption;
+        command->Down = !command->Down;
+        w->ClearHot();
+        w->FireCommand(name, caption);
+        SendMouseMoveUnderCursor();
+        if (!w || !w->Toolbar)
+            return;
+        if (w->Toolbar->Docked) {
+            if (Docking().Repaint && w->Toolbar->DockArea)
+                Docking().Repaint(w->Toolbar->DockArea);
+        } else {
+            w->Repaint();
+        }
+        return;
+    }
+
+    // A floating menu chooses on the release.
+    if (IsFloatingMenu(*t))
+        return;
+
+    if (command && command->Enabled) {
+        t->PressedCommand = command;
+        t->PressedX = t->HotX;
+        t->PressedY = t->HotY;
+        if (t->Docked) {
+            if (QWidget* areaWidget = DockAreaWidget(t->DockArea))
+                areaWidget->repaint();
+        } else {
+            w->InvalidateRect(w->pbTooltip.BoundsRect());
+        }
+        if (command->Toggle) {
+            const QString name = command->Name;
+            const QString caption = command->Caption;
+            w->ClearHot();
+            w->FireCommand(name, caption);
+            SendMouseMoveUnderCursor();
+        }
+    }
+}
+
+void ToolbarMouseUp(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* area) {
+    if (!t || !t->Window || t->EditCommand)
+        return;
+    const QPointer<TfrmTB> w(t->Window);
+
+    if (w->ClosePressed) {
+        w->ClosePressed = false;
+        if (w->CloseButtonHitRect().contains(m.Pos())) {
+            w->hide();
+            w->CloseDown = false;
+            w->ReleaseMouse();
+            t->HasCapture = false;
+            return;
+        }
+        // Released elsewhere: the window stays, the button comes up.
+        w->CloseDown = false;
+        w->SetHintArea(0, 0, 0, 0, QString());
+        w->Repaint();
+    }
+    if (t->Customising)
+        return;
+
+    if (tbCommand* command = t->PressedCommand) {
+        const QRect r = PressedRect(*t, *command, w->WindowCanvas());
+        t->PressedCommand = nullptr;
+        t->HotCommand = nullptr;
+        if (area) {
+            if (Docking().ResetPointer)
+                Docking().ResetPointer(area);
+            if (Docking().Repaint)
+                Docking().Repaint(area);
+        } else {
+            w->SetHintArea(-1, -1, -1, -1, QString());
+            w->UpdateNow();
+        }
+        // A plain button is chosen on the release over the item it was pressed on.
+        if (r.contains(m.Pos())) {
+            const QString name = command->Name;
+            const QString caption = command->Caption;
+            w->ClearHot();
+            w->FireCommand(name, caption);
+            SendMouseMoveUnderCursor();
+        }
+        return;
+    }
+
+    // A menu item is chosen on the release over it, wherever the press was.
+    tbCommand* command = t->HotCommand;
+    if (t->IsMenu && command && command->Enabled && !command->IsEdit && !command->Toggle &&
+        command->SubToolbar.isEmpty()) {
+        const QString name = command->Name;
+        const QString caption = command->Caption;
+        if (t->CaptionStyle < 2) {
+            w->hide();
+            w->ReleaseMouse();
+            t->HasCapture = false;
+        }
+        w->ClearHot();
+        w->FireCommand(name, caption);
+        SendMouseMoveUnderCursor();
+    }
+}
+
+// --- Accelerators
+
+bool PressByMnemonic(tbToolbar* t, const Canvas& canvas, int itemSize, QChar ch,
+                     TToolbarDockArea* area) {
+    if (!t || !t->Layout || !t->Window)
+        return false;
+    const QChar lc = ch.toLower();
+    const bool menuLike = IsMenuLike(*t);
+    const int c = CaptionHeight(*t);
+    int startX;
+    int y;
+    if (t->Docked) {
+        startX = t->IsMenu ? 19 : 22;
+        y = 2;
+    } else {
+        startX = t->IsMenu ? 4 : 7;
+        y = t->IsMenu ? c + 1 : c + 3;
+    }
+    const tbLayout& layout = *t->Layout;
+    for (int rowIndex = 0; rowIndex < layout.Count(); ++rowIndex) {
+        const tbLayoutRow& row = *layout[rowIndex];
+        int x = startX;
+        int segment = 0;
+        bool endsGroup = false;
+        for (const tbGroupSeg* seg : row) {
+            for (int index = seg->First; index <= seg->Last; ++index) {
+                tbCommand* command = seg->Group->Items(index);
+                if (index == 0 && (segment != 0 || (t->Docked && x - startX > itemSize)))
+                    x += 6;
+                const QString caption = command->Caption.toLower();
+                const int amp = caption.indexOf(QLatin1Char('&'));
+                if (amp >= 0 && amp + 1 < caption.size() && caption[amp + 1] == lc) {
+                    QPoint point(x + 9, y + 9);
+                    if (t->Docked)
+                        point += t->DockBounds.topLeft();
+                    WindowShared::Mouse().IgnoreMouseForAMoment();
+                    if (t->Docked) {
+                        if (QWidget* areaWidget = DockAreaWidget(area ? area : t->DockArea)) {
+                            areaWidget->setFocus();
+                            Desktop& desktop = Desktop::Instance();
+                            desktop.Send(areaWidget, MouseMsg::MouseMove, point, 0);
+                            desktop.Send(areaWidget, MouseMsg::LButtonDown, point, MK_LBUTTON);
+                            desktop.Send(areaWidget, MouseMsg::LButtonUp, point, 0);
+                        }
+                    } else {
+                        ToolbarMouseMove(t, {MouseMsg::MouseMove, 0, point.x(), point.y()},
+                                         nullptr);
+                        ToolbarMouseDown(
+                            t, {MouseMsg::LButtonDown, MK_LBUTTON, point.x(), point.y()}, nullptr);
+                        ToolbarMouseUp(t, {MouseMsg::LButtonUp, 0, point.x(), point.y()}, nullptr);
+                    }
+                    return true;
+                }
+                x += command->Width(canvas, t->IsMenu, t->Docked);
+                endsGroup = index == seg->Group->Count() - 1;
+            }
+            ++segment;
+        }
+        if (!t->Docked) {
+            y += menuLike ? 19 : 24;
+            if (endsGroup && rowIndex + 1 < layout.Count())
+                y += t->IsMenu ? 6 : 4;
+        }
+    }
+    return false;
+}
+
+// --- Synthetic input
+
+void SendMouseMoveUnderCursor() {
+    Desktop& desktop = Desktop::Instance();
+    const QPoint cursor = desktop.CursorPos();
+    if (QWidget* under = desktop.WindowAt(cursor))
+        desktop.Send(under, MouseMsg::MouseMove, under->mapFromGlobal(cursor), 0);
+}
+
+void ClickAtCursor() {
+    Desktop& desktop = Desktop::Instance();
+    desktop.PostInput(MouseMsg::LButtonDown, desktop.CursorPos(), MK_LBUTTON);
+}
+
+bool ForwardToOpenEditor(tbToolbar* t, const MouseMessage& m, const QPoint& screen) {
+    return Engine().ForwardToEditor && Engine().ForwardToEditor(t, m, screen);
+}
+
+} // namespace orrery

@@ -1,0 +1,26 @@
+#include "window/shared_state.h"
+
+#include "window/mouse_form.h"
+#include "window/window_owner.h"
+
+namespace orrery {
+
+tbToolbar* WindowShared::CreatingToolbar = nullptr;
+TfrmMouse* WindowShared::MouseForm = nullptr;
+TfrmDD* WindowShared::DropDownForm = nullptr;
+
+// The capture form lives until the process ends: it may be holding the capture while any
+// manager goes away.
+TfrmMouse& WindowShared::Mouse() {
+    if (!MouseForm)
+        MouseForm = new TfrmMouse;
+    return *MouseForm;
+}
+
+bool WindowShared::IgnoringMouse() {
+    return MouseForm && MouseForm->timerIgnoreMouse.Enabled();
+}
+
+ToolbarWindowOwner::~ToolbarWindowOwner() = default;
+
+} // namespace orrery

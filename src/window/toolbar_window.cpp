@@ -1,0 +1,965 @@
+// The toolbar window.
+//
+//   Creation                     constructor, fonts, surface for the painter
+//   Sizing                       Relayout, ComputeSize, PickLayout, margins
+//   Position handling            SetBounds, WindowPosChanging, docking detection
+//   Moves and resizes            WMNCLButtonDown, WMSysCommand
+//   Showing and hiding           setVisible, FormShow, FormHide
+//   Focus, repaint, dock number  ReturnFocusToHost, RepaintToolbar, DockNumberOf
+//   Painting and zones           PaintWindow, paintEvent, SetHintArea, ShowHoverTip,
+//                                IsInEditBox
+//   Pop-up chain and choice      ClearHot, CloseChildPopup, FireCommand, FlashToolbar, timers,
+//                                TearOff, the right button
+//   Input                        MouseInput, event, closeEvent
+
+#include "window/toolbar_window.h"
+
+#include "engine/hit_test_cache.h"
+#include "engine/mouse_engine.h"
+#include "layout/layouts.h"
+#include "model/toolbars.h"
+#include "paint/painter.h"
+#include "paint/primitives.h"
+#include "paint/shared.h"
+#include "platform/colours.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/top_level.h"
+#include "platform/messagebox.h"
+#include "window/dock_seam.h"
+#include "window/mouse_form.h"
+#include "window/shared_state.h"
+#include "window/window_owner.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace orrery {
+namespace {
+
+// The window as the painter sees it.
+class TfrmTBSurface final : public ToolbarSurface {
+public:
+    explicit TfrmTBSurface(TfrmTB& window) : m_window(window) {}
+
+    const Canvas& MeasuringCanvas() const override { return m_window.WindowCanvas(); }
+    QPoint CursorPosition() const override {
+        return Desktop::ScreenToClient(&m_window, Desktop::Instance().CursorPos());
+    }
+    QSize ClientSize() const override { return m_window.size(); }
+    void InvalidateRect(const QRect& rect) override { m_window.InvalidateRect(rect); }
+    bool ChildActive() const override { return m_window.ChildActive; }
+    bool Flashing() const override { return m_window.Flashing; }
+
+private:
+    TfrmTB& m_window;
+};
+
+void InstallSurfaceLookup() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    SurfaceLookup dockArea;
+    const SurfaceLookup window = [](const tbToolbar& t) -> ToolbarSurface* {
+        return t.Window ? t.Window->Surface() : nullptr;
+    };
+    SetSurfaceLookup(window, nullptr, nullptr, &dockArea);
+    SetSurfaceLookup(window, dockArea);
+}
+
+// The windows' font: the host's, with a cell height of 15 pixels.
+QFont WindowFontFrom(QFont font) {
+    int size = 15;
+    font.setPixelSize(size);
+    while (size > 6 && QFontMetrics(font).height() > 15)
+        font.setPixelSize(--size);
+    return font;
+}
+
+bool IsFloatingMenu(const tbToolbar& t) {
+    return t.IsMenu && !t.Docked;
+}
+
+} // namespace
+
+// --- Creation
+
+TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
+    : QWidget(nullptr), pbTooltip(this, [this](const QRect& r) { InvalidateRect(r); }),
+      m_owner(owner), m_ownerForm(ownerForm) {
+    InstallSurfaceLookup();
+    m_surface = std::make_unique<TfrmTBSurface>(*this);
+    // The paint covers every pixel from the off-screen bitmap: nothing is ever erased.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setWindowTitle(QStringLiteral(" "));
+    SetTopLevelKind(this, TopLevelKind::Floating);
+    QWidget::setGeometry(0, 0, 387, 247); // the design size
+    Desktop::Instance().AddWindow(this);
+
+    timMouseNoMove.OnTimer = [this] { timMouseNoMoveTimer(); };
+    timerFlash.OnTimer = [this] { timerFlashTimer(); };
+    // The drop caret of dropping commands is removed here once there is one.
+    timCaretKill.OnTimer = [] {};
+
+    Toolbar = WindowShared::CreatingToolbar;
+    if (Toolbar) {
+        Toolbar->HotCommand = nullptr;
+        Toolbar->EditCommand = nullptr;
+        Toolbar->DockArea = nullptr;
+        Toolbar->Vertical = false;
+        Toolbar->InPosChange = false;
+        Toolbar->HasCapture = false;
+    }
+
+    const QWidget* host = HostForm();
+    const QFont font = WindowFontFrom(host ? host->font() : QApplication::font());
+    setFont(font);
+    m_canvas.SetFont(font);
+
+    if (!Toolbar)
+        return;
+    MoveTo(Toolbar->Left, Toolbar->Top);
+    ApplyWindowKind();
+    const int designWidth = width();
+    Relayout();
+    const QSize size = ComputeSize(designWidth);
+    ResizeTo(size.width(), size.height());
+    Repaint();
+}
+
+TfrmTB::~TfrmTB() {
+    Detach();
+}
+
+void TfrmTB::Detach() {
+    if (m_destroying && !Toolbar && !m_owner)
+        return;
+    m_destroying = true;
+    timMouseNoMove.SetEnabled(false);
+    timerFlash.SetEnabled(false);
+    timCaretKill.SetEnabled(false);
+    if (ParentPopup && ParentPopup->ChildPopup == this) {
+        ParentPopup->ChildPopup = nullptr;
+        ParentPopup->ChildActive = false;
+    }
+    if (ChildPopup && ChildPopup->ParentPopup == this)
+        ChildPopup->ParentPopup = nullptr;
+    ParentPopup = nullptr;
+    ChildPopup = nullptr;
+    Desktop& desktop = Desktop::Instance();
+    if (desktop.Capture() == this)
+        desktop.ReleaseCapture();
+    if (WindowShared::MouseForm) {
+        if (WindowShared::MouseForm->MovingWindow == this)
+            WindowShared::MouseForm->MovingWindow = nullptr;
+        if (WindowShared::MouseForm->SizingWindow == this)
+            WindowShared::MouseForm->SizingWindow = nullptr;
+    }
+    if (Toolbar && Toolbar->Window == this)
+        Toolbar->Window = nullptr;
+    Toolbar = nullptr;
+    m_owner = nullptr;
+    QWidget::setVisible(false);
+    desktop.RemoveWindow(this);
+}
+
+HitTestCache& TfrmTB::HitCache() const {
+    if (!m_hitCache)
+        m_hitCache = std::make_unique<HitTestCache>();
+    return *m_hitCache;
+}
+
+QWidget* TfrmTB::HostForm() const {
+    if (m_owner)
+        return m_owner->HostForm();
+    return m_ownerForm;
+}
+
+// --- Sizing
+
+void TfrmTB::Relayout() {
+    if (!Toolbar)
+        return;
+    // The candidates are replaced whole: a pending pick would point into the old ones.
+    PendingLayout = nullptr;
+    m_hitCache.reset();
+    Toolbar->ComputeLayouts(m_canvas);
+    const QSize size = ComputeSize(width());
+    ResizeTo(size.width(), size.height());
+    if (Toolbar->Docked) {
+        if (Docking().Repaint && Toolbar->DockArea)
+            Docking().Repaint(Toolbar->DockArea);
+    } else {
+        Repaint();
+    }
+}
+
+QSize TfrmTB::ComputeSize(int width) {
+    if (!Toolbar)
+        return {width, height()};
+    const int requested = width - 15;
+    tbLayout* layout = PendingLayout;
+    PendingLayout = nullptr;
+    if (!layout)
+        layout = PickLayout(requested, LayoutAxis::ByWidth);
+    if (!layout && Toolbar->Layouts)
+        layout = Toolbar->Layouts->Last();
+    const int w = std::max(SideMargin() + (layout ? layout->Width : 0), 30);
+    const int h = TopMargin() + (layout ? layout->Height : 0);
+    if (layout != Toolbar->Layout)
+        Toolbar->Layout = layout;
+    return {w, h};
+}
+
+tbLayout* TfrmTB::PickLayout(int size, LayoutAxis axis) const {
+    if (!Toolbar || !Toolbar->Layouts || Toolbar->Layouts->IsEmpty())
+        return nullptr;
+    const tbLayouts& candidates = *Toolbar->Layouts;
+    const int n = candidates.Count();
+    if (Toolbar->IsMenu)
+        return candidates[std::min(1, n - 1)];
+    if (axis == LayoutAxis::ByWidth) {
+        for (int i = 0; i < n; ++i)
+            if (candidates[i]->Width <= size)
+                return i == 0 ? candidates[0] : candidates[i - 1];
+        return candidates.Last();
+    }
+    for (int i = n - 1; i >= 0; --i)
+        if (candidates[i]->Height <= size)
+            return i == n - 1 ? candidates[i] : candidates[i + 1];
+    return candidates.First();
+}
+
+int TfrmTB::SideMargin() const {
+    return Toolbar && Toolbar->IsMenu ? 9 : 14;
+}
+
+int TfrmTB::TopMargin() const {
+    if (!Toolbar)
+        return 0;
+    const int extra = Toolbar->IsMenu ? 0 : Toolbar->IsMainMenu ? -1 : 5;
+    return CaptionHeight(*Toolbar) + extra;
+}
+
+// --- Position handling
+
+void TfrmTB::SetBounds(int x, int y, int width, int height, int flags) {
+    WindowPos pos{x, y, width, height, flags};
+    WindowPosChanging(pos);
+    ApplyBounds(pos);
+}
+
+void TfrmTB::ApplyBounds(const WindowPos& pos) {
+    QRect g = geometry();
+    if (!(pos.flags & NoMove))
+        g.moveTo(pos.x, pos.y);
+    if (!(pos.flags & NoSize))
+        g.setSize(QSize(std::max(pos.cx, 1), std::max(pos.cy, 1)));
+    if (g != geometry())
+        QWidget::setGeometry(g);
+}
+
+void TfrmTB::WindowPosChanging(WindowPos& pos) {
+    tbToolbar* t = Toolbar;
+    if (!t || t->Window != this)
+        return;
+    const bool moves = !(pos.flags & NoMove);
+    const bool sizes = !(pos.flags & NoSize);
+    if (!moves) {
+        pos.x = t->Left;
+        pos.y = t->Top;
+    }
+    if (!sizes) {
+        pos.cx = t->FloatWidth;
+        pos.cy = t->FloatHeight;
+    }
+    if ((pos.x == t->Left && pos.y == t->Top && pos.cx == t->FloatWidth &&
+         pos.cy == t->FloatHeight) ||
+        !t->WasShown || t->InPosChange)
+        return;
+    t->InPosChange = true;
+    struct Reset {
+        tbToolbar* t;
+        ~Reset() { t->InPosChange = false; }
+    } reset{t};
+    if (t->DragMoving && m_owner && moves)
+        DetectDocking(pos);
+    if (sizes) {
+        const QSize size = ComputeSize(pos.cx);
+        pos.cx = size.width();
+        pos.cy = size.height();
+    }
+    t->Left = pos.x;
+    t->Top = pos.y;
+    t->FloatWidth = pos.cx;
+    t->FloatHeight = pos.cy;
+    if (sizes)
+        InvalidateRect(QRect(0, 0, pos.cx, pos.cy));
+}
+
+// Only user drags get here. A toolbar docks where the cursor lies in a dock area's catch
+// rectangle and undocks where it lies in none (or in another area than its own).
+void TfrmTB::DetectDocking(WindowPos& pos) {
+    tbToolbar* t = Toolbar;
+    const DockSeam& seam = Docking();
+    const QPoint cursor = Desktop::Instance().CursorPos();
+    const QList<TToolbarDockArea*> areas = DockAreasOf(HostForm());
+    TToolbarDockArea* hit = nullptr;
+    for (TToolbarDockArea* area : areas) {
+        QWidget* widget = DockAreaWidget(area);
+        if (widget && seam.CatchRect &&
+            seam.CatchRect(area).contains(widget->mapFromGlobal(cursor))) {
+            hit = area;
+            break;
+        }
+    }
+    if (t->Docked && hit && hit != t->DockArea)
+        hit = nullptr;
+    if (hit) {
+        if (!t->Docked) {
+            t->Docked = true;
+            hide();
+            if (seam.AddToolbar)
+                seam.AddToolbar(hit, t);
+            t->DockArea = hit;
+        }
+        // The grab point keeps its place in proportion to the docked length.
+        QPoint target = cursor;
+        if (t->Layout && t->Layouts) {
+            if (!t->Vertical && t->Layout->Width != 0)
+                target.rx() -=
+                    int(double(cursor.x() - pos.x) / t->Layout->Width * t->Layouts->DockedWidth);
+            else if (t->Vertical && t->Layout->Height != 0)
+                target.ry() -=
+                    int(double(cursor.y() - pos.y) / t->Layout->Height * t->Layouts->DockedHeight);
+        }
+        if (seam.MoveToolbar)
+            seam.MoveToolbar(hit, t, DockAreaWidget(hit)->mapFromGlobal(target));
+    } else if (t->Docked) {
+        t->Docked = false;
+        show();
+        for (TToolbarDockArea* area : areas)
+            if (seam.Holds && seam.Holds(area, t) && seam.RemoveToolbar)
+                seam.RemoveToolbar(area, t);
+        t->DockArea = nullptr;
+    }
+}
+
+// --- Moves and resizes
+
+void TfrmTB::WMNCLButtonDown(int hitTest) {
+    switch (hitTest) {
+    case HTCAPTION:
+        WMSysCommand(SC_MOVE | HTCAPTION);
+        break;
+    case HTLEFT:
+        WMSysCommand(SC_SIZE | WMSZ_LEFT);
+        break;
+    case HTRIGHT:
+        WMSysCommand(SC_SIZE | WMSZ_RIGHT);
+        break;
+    case HTTOP:
+        WMSysCommand(SC_SIZE | WMSZ_TOP);
+        break;
+    case HTBOTTOM:
+        WMSysCommand(SC_SIZE | WMSZ_BOTTOM);
+        break;
+    default:
+        break;
+    }
+}
+
+// The capture form moves and resizes the window instead of a modal loop.
+void TfrmTB::WMSysCommand(int command) {
+    Desktop& desktop = Desktop::Instance();
+    TfrmMouse& mouse = WindowShared::Mouse();
+    switch (command) {
+    case SC_MOVE | HTCAPTION:
+        mouse.LastCursor = desktop.MessagePos();
+        mouse.MovingWindow = this;
+        mouse.SizingWindow = nullptr;
+        mouse.StartOrigin = pos();
+        desktop.SetCapture(&mouse);
+        desktop.SetCursorShape(Qt::ArrowCursor);
+        break;
+    case SC_SIZE | WMSZ_LEFT:
+    case SC_SIZE | WMSZ_RIGHT:
+    case SC_SIZE | WMSZ_TOP:
+    case SC_SIZE | WMSZ_BOTTOM: {
+        const bool horizontal =
+            command == (SC_SIZE | WMSZ_LEFT) || command == (SC_SIZE | WMSZ_RIGHT);
+        mouse.LastCursor = desktop.CursorPos();
+        mouse.SizingWindow = this;
+        mouse.MovingWindow = nullptr;
+        mouse.SizeHorizontally = horizontal;
+        mouse.StartOrigin = QPoint(width(), height());
+        desktop.SetCapture(&mouse);
+        desktop.SetCursorShape(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// --- Showing and hiding
+
+void TfrmTB::setVisible(bool visible) {
+    if (m_changingKind || m_destroying) {
+        QWidget::setVisible(visible && !m_destroying);
+        return;
+    }
+    const bool was = isVisible();
+    if (visible && !was) {
+        ApplyWindowKind();
+        QWidget::setVisible(true);
+        FormShow();
+        Desktop::Instance().BringToFront(this);
+    } else if (!visible && was) {
+        QWidget::setVisible(false);
+        Desktop::Instance().WindowHidden(this);
+        FormHide();
+    } else {
+        QWidget::setVisible(visible);
+    }
+}
+
+// Pop-ups (no title caption) bypass the window manager; a changed kind re-creates the native
+// window, which is shown again at once.
+void TfrmTB::ApplyWindowKind() {
+    if (!Toolbar)
+        return;
+    const TopLevelKind kind =
+        Toolbar->CaptionStyle < 2 ? TopLevelKind::Popup : TopLevelKind::Floating;
+    if (TopLevelKindOf(this) == kind)
+        return;
+    const bool wasVisible = isVisible();
+    m_changingKind = true;
+    SetTopLevelKind(this, kind);
+    if (wasVisible)
+        QWidget::setVisible(true);
+    m_changingKind = false;
+}
+
+void TfrmTB::FormShow() {
+    if (Toolbar)
+        Toolbar->WasShown = true;
+    ChildPopup = nullptr;
+    ChildActive = false;
+}
+
+// A cascade of menus closes from the inside out: a hidden pop-up hides its parent when that is
+// a menu too, and its child in any case.
+void TfrmTB::FormHide() {
+    if (TfrmTB* parent = ParentPopup) {
+        ParentPopup = nullptr;
+        parent->ChildActive = false;
+        parent->ChildPopup = nullptr;
+        if (tbToolbar* pt = parent->Toolbar) {
+            pt->HotCommand = nullptr;
+            if (pt->CaptionStyle < 2) {
+                parent->hide();
+            } else if (pt->Docked) {
+                if (Docking().ResetPointer && pt->DockArea)
+                    Docking().ResetPointer(pt->DockArea);
+                if (Docking().Repaint && pt->DockArea)
+                    Docking().Repaint(pt->DockArea);
+            } else {
+                parent->SetHintArea(0, 0, 0, 0, QString());
+                parent->Repaint();
+            }
+        }
+    }
+    if (TfrmTB* child = ChildPopup) {
+        child->ParentPopup = nullptr;
+        ChildPopup = nullptr;
+        child->hide();
+    }
+    ChildActive = false;
+    // An open drop-down list closes with its current choice once there is one.
+}
+
+// --- Focus, repaint, dock number
+
+void TfrmTB::ReturnFocusToHost() {
+    const tbToolbar* t = Toolbar;
+    if (m_destroying || !m_owner || !t)
+        return;
+    if (t->EditCommand || t->IsMainMenu || t->CaptionStyle != 2 || IsFloatingMenu(*t))
+        return;
+    QWidget* host = HostForm();
+    if (host && host->isVisible() && QApplication::activeWindow() != host->window())
+        host->activateWindow();
+    QWidget* control = m_owner->FocusControl();
+    if (control && control->isVisible() && !control->hasFocus())
+        control->setFocus();
+}
+
+void TfrmTB::RepaintToolbar() {
+    if (!Toolbar)
+        return;
+    if (m_owner && m_owner->DeferRepaint(Toolbar->Name))
+        return;
+    if (Toolbar->Docked) {
+        QWidget* area = DockAreaWidget(Toolbar->DockArea);
+        if (area && area->isVisible() && Docking().Repaint)
+            Docking().Repaint(Toolbar->DockArea);
+    } else if (isVisible()) {
+        InvalidateRect(rect());
+    }
+}
+
+int TfrmTB::DockNumberOf() const {
+    try {
+        const DockSeam& seam = Docking();
+        int number = 0;
+        for (TToolbarDockArea* area : DockAreasOf(HostForm())) {
+            ++number;
+            if (seam.Holds && seam.Holds(area, Toolbar))
+                return number;
+        }
+    } catch (...) {
+        ShowMessage(QStringLiteral("Exception getting DockNo"));
+    }
+    return 0;
+}
+
+tbToolbar* TfrmTB::FindToolbarByName(const QString& name) const {
+    if (!m_owner || !m_owner->OwnedToolbars())
+        return nullptr;
+    return m_owner->OwnedToolbars()->FindByName(name);
+}
+
+// --- Painting and zones
+
+void TfrmTB::PaintWindow(const QRect& update) {
+    tbToolbar* t = Toolbar;
+    if (!t)
+        return;
+    try {
+        const int w = width();
+        const int h = height();
+        const qreal ratio = devicePixelRatioF();
+        const QSize needed(int(w * ratio + 0.5), int(h * ratio + 0.5));
+        if (PaintBitmap.isNull() || PaintBitmap.width() < needed.width() ||
+            PaintBitmap.height() < needed.height() || PaintBitmap.devicePixelRatio() != ratio) {
+            QImage grown(needed.expandedTo(PaintBitmap.size()), QImage::Format_RGB32);
+            grown.setDevicePixelRatio(ratio);
+            grown.fill(SysColor(SysColour::BtnFace));
+            PaintBitmap = grown;
+        }
+        Canvas canvas(&PaintBitmap, font());
+        QPainter& p = *canvas.Painter();
+        p.setClipRect(update);
+        p.fillRect(update, SysColor(SysColour::BtnFace));
+
+        const int c = CaptionHeight(*t);
+        PaintToolbar(*t, canvas, update, ItemsRect(), ItemSize(), nullptr);
+
+        p.setClipRect(update);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::NoBrush);
+        DrawFrame(canvas, QRect(0, 0, w, h), t->Customising || Flashing ? 3 : 2, FrameDepth::Raised,
+                  FrameEmphasis::Emphasised);
+
+        const bool strip = t->CaptionStyle == 1 || t->CaptionStyle == 2 || t->Customising;
+        if (strip)
+            p.fillRect(RectLTRB(4, 4, w - 4, c),
+                       SysColor(t->CaptionStyle == 1 && !CaptionHot ? SysColour::InactiveCaption
+                                                                    : SysColour::ActiveCaption));
+        if (t->CaptionStyle == 2 || t->Customising) {
+            const bool closable = !t->UserCannotClose || t->Customising;
+            int titleRight = w - 4 - c;
+            if (!closable)
+                titleRight += c - 2;
+            p.setPen(Qt::white);
+            p.setBrush(SysColor(SysColour::ActiveCaption));
+            p.setBackground(SysColor(SysColour::ActiveCaption));
+            p.setBackgroundMode(Qt::OpaqueMode);
+            DrawPlainText(canvas, RectLTRB(6, 4, titleRight, c), t->Name);
+            p.setBackgroundMode(Qt::TransparentMode);
+            if (closable)
+                DrawCaptionCloseButton(canvas, RectLTRB(w - c + 2, 6, w - 6, c - 2),
+                                       CloseDown ? ButtonPush::Pushed : ButtonPush::Up);
+        }
+    } catch (...) {
+        // A toolbar that cannot be painted leaves the window as it was.
+    }
+}
+
+void TfrmTB::paintEvent(QPaintEvent* event) {
+    Desktop::HandlerScope scope;
+    const QRect update = event->rect();
+    PaintWindow(update);
+    QPainter painter(this);
+    const qreal ratio = PaintBitmap.devicePixelRatio();
+    const QRectF source(update.x() * ratio, update.y() * ratio, update.width() * ratio,
+                        update.height() * ratio);
+    painter.drawImage(QRectF(update), PaintBitmap, source);
+    m_invalid -= event->region();
+    // The caption is kept in step with the items below it.
+    if (update.top() > 0 && Toolbar)
+        InvalidateRect(QRect(0, 0, width(), CaptionHeight(*Toolbar)));
+}
+
+void TfrmTB::InvalidateRect(const QRect& rect) {
+    const QRect r = rect & this->rect();
+    if (r.isEmpty())
+        return;
+    m_invalid += r;
+    Desktop::Instance().Invalidate(this, r);
+}
+
+void TfrmTB::Repaint() {
+    InvalidateRect(rect());
+    UpdateNow();
+}
+
+void TfrmTB::UpdateNow() {
+    if (!isVisible() || m_invalid.isEmpty())
+        return;
+    const QRegion region = m_invalid;
+    repaint(region);
+}
+
+void TfrmTB::SetHintArea(int left, int top, int right, int bottom, const QString& hint) {
+    pbTooltip.SetBounds(QRect(left - 1, top, right - left + 1, 22), hint);
+}
+
+void TfrmTB::ShowHoverTip(tbCommand*& hot, int hotX, int hotY, int mouseX, int mouseY,
+                          TToolbarDockArea* area) {
+    tbToolbar* t = Toolbar;
+    if (!t)
+        return;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    const int w = width();
+    const int h = height();
+    if (!t->Docked && !t->IsMenu) {
+        if ((w - 3 < mouseX && mouseX < w) || (0 < mouseX && mouseX < 3)) {
+            cursor = Qt::SizeHorCursor;
+            hot = nullptr;
+        }
+        if ((h - 3 < mouseY && mouseY < h) || (0 < mouseY && mouseY < 3)) {
+            cursor = Qt::SizeVerCursor;
+            hot = nullptr;
+        }
+    }
+    if (!hot) {
+        if (!area)
+            SetHintArea(0, 0, 0, 0, QString());
+        if (t->CaptionStyle == 1 && 0 < mouseX && mouseX < w && 0 < mouseY && mouseY < 10)
+            SetHintArea(0, 0, w, 10, QStringLiteral("Drag here to make this menu float"));
+    } else {
+        const int itemWidth = hot->Width(m_canvas, t->IsMenu, t->Docked);
+        int right = IsFloatingMenu(*t) ? w : hotX + itemWidth;
+        if (!area) {
+            SetHintArea(hotX, hotY, right, hotY + 19, hot->Hint);
+            UpdateNow();
+        }
+        if (hot->IsEdit && hot->Enabled && !hot->ReadOnly && !t->Customising) {
+            if (IsFloatingMenu(*t))
+                right = hotX + itemWidth;
+            if (IsInEditBox(RectLTRB(hotX, hotY, right, hotY + 19), *hot, QPoint(mouseX, mouseY)))
+                cursor = Qt::IBeamCursor;
+        }
+    }
+    Desktop::Instance().SetCursorShape(cursor);
+}
+
+bool TfrmTB::IsInEditBox(const QRect& item, const tbCommand& command, const QPoint& point) const {
+    int right = RightOf(item) - 5;
+    if (command.DropDownArrow)
+        right -= 11;
+    int left = right - command.EditWidth;
+    if (command.ShowCaption || (Toolbar && IsFloatingMenu(*Toolbar))) {
+        left += 3;
+        right += 3;
+    }
+    const int top = item.top() + 3;
+    return RectLTRB(left, top, right, top + 18).contains(point);
+}
+
+QRect TfrmTB::ItemsRect() const {
+    if (!Toolbar)
+        return {};
+    const int c = CaptionHeight(*Toolbar);
+    return Toolbar->IsMenu ? RectLTRB(3, c, width() - 4, height())
+                           : RectLTRB(6, c + 2, width() - 4, height());
+}
+
+int TfrmTB::ItemSize() const {
+    return Toolbar && (Toolbar->IsMenu || Toolbar->IsMainMenu) ? kMenuItemSize : kToolbarItemSize;
+}
+
+QRect TfrmTB::CloseButtonHitRect() const {
+    const int w = width();
+    return RectLTRB(w - 15, 6, w - 6, 17);
+}
+
+// --- Pop-up chain and choice
+
+void TfrmTB::ClearHot() {
+    tbToolbar* t = Toolbar;
+    if (!t)
+        return;
+    t->HotCommand = nullptr;
+    SetHintArea(-1, -1, -1, -1, QString());
+    Repaint();
+    if (t->Docked && t->DockArea) {
+        if (Docking().ResetPointer)
+            Docking().ResetPointer(t->DockArea);
+        if (Docking().Repaint)
+            Docking().Repaint(t->DockArea);
+    }
+    Desktop& desktop = Desktop::Instance();
+    if (t->CaptionStyle == 2)
+        desktop.ReleaseCapture();
+    desktop.SetCursorShape(Qt::ArrowCursor);
+}
+
+void TfrmTB::ReleaseMouse() {
+    Desktop& desktop = Desktop::Instance();
+    desktop.SetCursorShape(Qt::ArrowCursor);
+    desktop.ReleaseCapture();
+}
+
+void TfrmTB::CloseChildPopup() {
+    if (TfrmTB* child = ChildPopup) {
+        child->ParentPopup = nullptr;
+        ChildPopup = nullptr;
+        child->hide();
+    }
+}
+
+// The event is raised once for every command of the catalogue with this name and caption.
+// The host's handler may change the catalogue, reset the toolbars or free the manager: the
+// walk goes by index and stops when the manager went away.
+void TfrmTB::FireCommand(const QString& name, const QString& caption) {
+    if (m_destroying || !m_owner)
+        return;
+    ToolbarWindowOwner* owner = m_owner;
+    QPointer<QObject> alive(dynamic_cast<QObject*>(owner));
+    const QPointer<TfrmTB> self(this);
+    owner->BeginUpdate();
+    for (int i = 0;; ++i) {
+        tbCategories* categories = owner->OwnedCategories();
+        if (!categories || i >= categories->Count())
+            break;
+        for (int j = 0;; ++j) {
+            tbCategory* category = categories->Items(i);
+            if (j >= category->Count())
+                break;
+            tbCommand* command = category->Items(j);
+            if (command->Name != name || command->Caption != caption)
+                continue;
+            owner->CommandSelected(category->Name, name, caption, command->Down);
+            if (!alive)
+                return;
+            if (self && !m_destroying && isVisible())
+                Desktop::Instance().SetCapture(this);
+            owner->RefreshCommand(command, false);
+            if (!alive)
+                return;
+            categories = owner->OwnedCategories();
+            if (!categories || i >= categories->Count())
+                break;
+        }
+    }
+    owner->EndUpdate();
+}
+
+void TfrmTB::FlashToolbar() {
+    Flashing = true;
+    timerFlash.SetInterval(200);
+    timerFlash.Restart();
+    if (Toolbar && Toolbar->Docked) {
+        if (Docking().Repaint && Toolbar->DockArea)
+            Docking().Repaint(Toolbar->DockArea);
+    } else {
+        Repaint();
+    }
+}
+
+void TfrmTB::timerFlashTimer() {
+    timerFlash.SetEnabled(false);
+    Flashing = false;
+    if (Toolbar && Toolbar->Docked) {
+        if (Docking().Repaint && Toolbar->DockArea)
+            Docking().Repaint(Toolbar->DockArea);
+    } else {
+        Repaint();
+    }
+}
+
+// Opens the hot item's sub-toolbar beside or below the item, turned upwards or to the left
+// where the screen ends.
+void TfrmTB::timMouseNoMoveTimer() {
+    timMouseNoMove.SetEnabled(false);
+    tbToolbar* t = Toolbar;
+    if (!t || !t->HotCommand || t->HotCommand->SubToolbar.isEmpty() || !m_owner || ChildPopup)
+        return;
+    tbToolbar* sub = FindToolbarByName(t->HotCommand->SubToolbar);
+    if (!sub)
+        return;
+
+    QPoint p;
+    QRect r;
+    if (t->Docked) {
+        QWidget* area = DockAreaWidget(t->DockArea);
+        if (!area)
+            return;
+        const QPoint hot = t->Vertical ? QPoint(t->HotY, t->HotX) : QPoint(t->HotX, t->HotY);
+        p = area->mapToGlobal(hot) + t->DockBounds.topLeft();
+        r = t->DockBounds.translated(area->mapToGlobal(QPoint(0, 0)));
+    } else {
+        p = mapToGlobal(QPoint(t->HotX, t->HotY));
+        r = Desktop::WindowRect(this);
+    }
+    const QSize screen = Desktop::Instance().ScreenSize();
+    const int hs = sub->Window ? sub->Window->height() : 0;
+    const int ws = sub->Window ? sub->Window->width() : 0;
+    if (IsFloatingMenu(*t) || t->Vertical) {
+        p.rx() += r.width() - 7;
+        p.ry() -= 2;
+        if (p.y() + hs > screen.height())
+            p.ry() = p.y() - hs + 21;
+        if (p.x() + ws > screen.width())
+            p.rx() = p.x() - ws - (r.width() - 7);
+    } else {
+        const int below = t->IsMenu || t->IsMainMenu ? 19 : 22;
+        p.ry() += below;
+        if (p.y() + hs > screen.height())
+            p.ry() = p.y() - hs - below;
+    }
+    const int style = sub->CaptionStyle == 1 || sub->CaptionStyle == 2 ? 1 : 0;
+
+    const QPointer<TfrmTB> self(this);
+    TfrmTB* child = m_owner->ShowToolbarAt(sub->Name, p.x(), p.y(), style, this);
+    if (!self)
+        return;
+    ChildPopup = child;
+    if (!child) {
+        if (!t->Docked)
+            Repaint();
+        return;
+    }
+    ChildActive = true;
+    // Opened from the keyboard: the child's first item becomes hot.
+    if (WindowShared::IgnoringMouse() && child->Toolbar)
+        ToolbarMouseMove(child->Toolbar, MouseMessage{MouseMsg::MouseMove, 0, 9, 17}, nullptr);
+    if (!t->Docked && !t->IsMenu)
+        Repaint();
+}
+
+// The strip of a tear-off menu was dragged: the menu becomes a titled window of its own. A
+// parent menu closes (and with it the chain above); a titled parent only lets go of it.
+void TfrmTB::TearOff() {
+    tbToolbar* t = Toolbar;
+    if (!t)
+        return;
+    t->CaptionStyle = 2;
+    if (TfrmTB* parent = ParentPopup) {
+        if (parent->Toolbar && parent->Toolbar->CaptionStyle < 2) {
+            parent->hide();
+        } else {
+            ParentPopup = nullptr;
+            parent->ChildPopup = nullptr;
+            parent->ChildActive = false;
+            if (parent->Toolbar)
+                parent->Toolbar->HotCommand = nullptr;
+            if (parent->Toolbar && parent->Toolbar->Docked) {
+                if (Docking().ResetPointer && parent->Toolbar->DockArea)
+                    Docking().ResetPointer(parent->Toolbar->DockArea);
+                if (Docking().Repaint && parent->Toolbar->DockArea)
+                    Docking().Repaint(parent->Toolbar->DockArea);
+            } else {
+                parent->SetHintArea(0, 0, 0, 0, QString());
+                parent->Repaint();
+            }
+        }
+    }
+    Relayout();
+    show();
+    ApplyWindowKind();
+    Desktop::Instance().BringToFront(this);
+    ParentPopup = nullptr;
+}
+
+void TfrmTB::WMRButtonDown(const MouseMessage& message) {
+    Desktop& desktop = Desktop::Instance();
+    const QPoint screen = mapToGlobal(message.Pos());
+    QWidget* under = desktop.WindowAt(screen);
+    if (under == this)
+        return; // the window's own right click: nothing is attached to it
+    if (Toolbar && Toolbar->CaptionStyle < 2) {
+        desktop.ReleaseCapture();
+        hide();
+    }
+    SendMouseMoveUnderCursor();
+    if (under)
+        desktop.Send(under, MouseMsg::RButtonDown, under->mapFromGlobal(screen), message.keys);
+}
+
+// --- Input
+
+void TfrmTB::MouseInput(const MouseMessage& message) {
+    if (!Toolbar || m_destroying)
+        return;
+    switch (message.msg) {
+    case MouseMsg::MouseMove:
+        if (WindowShared::IgnoringMouse())
+            return;
+        if (!Toolbar->Customising)
+            ReturnFocusToHost();
+        ToolbarMouseMove(Toolbar, message, nullptr);
+        break;
+    case MouseMsg::LButtonDown:
+        ToolbarMouseDown(Toolbar, message, nullptr);
+        break;
+    case MouseMsg::LButtonUp:
+        ToolbarMouseUp(Toolbar, message, nullptr);
+        break;
+    case MouseMsg::RButtonDown:
+        WMRButtonDown(message);
+        break;
+    case MouseMsg::RButtonUp:
+        break; // context menus come with their own layer
+    }
+}
+
+bool TfrmTB::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        return pbTooltip.HandleToolTip(event);
+    case QEvent::WindowDeactivate:
+        if (Toolbar && !ChildActive)
+            Toolbar->HotCommand = nullptr;
+        break;
+    default:
+        if (Desktop::Instance().TranslateEvent(this, event))
+            return true;
+        break;
+    }
+    return QWidget::event(event);
+}
+
+// A close request (the window manager's close) closes the host form instead, unless the
+// toolbars are being customised.
+void TfrmTB::closeEvent(QCloseEvent* event) {
+    if (Toolbar && !Toolbar->Customising && m_owner && m_owner->HostForm()) {
+        event->ignore();
+        m_owner->HostForm()->close();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace orrery

@@ -1,0 +1,188 @@
+#pragma once
+
+// TfrmTB: the top-level window of one toolbar definition, while it floats, pops up as a menu or
+// was torn off. Every toolbar has one for its whole life; while the toolbar is docked its
+// window is hidden but still owns the toolbar's interaction (measuring, relayout, the pop-up
+// chain).
+//
+//   Creation and sizing     Relayout, ComputeSize, PickLayout, the margins
+//   Position handling       SetBounds: every move and resize goes through it, and snaps the
+//                           size to a layout (and docks while the user drags)
+//   Moves and resizes       the non-client press and the hand-over to the capture form
+//   Showing and hiding      the pop-up chain closes from the inside out
+//   Painting and zones      off-screen bitmap, caption, close button, hint area
+//   Pop-up chain and choice ClearHot, CloseChildPopup, FireCommand, FlashToolbar, the timers
+//
+// Mouse input reaches the window through Desktop's entry point (MouseInput) and goes to the
+// mouse engine; the engine calls back into the window for the window's parts.
+
+#include "paint/surface.h"
+#include "platform/canvas.h"
+#include "platform/desktop/hint_area.h"
+#include "platform/desktop/mouse_message.h"
+#include "platform/desktop/timer.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace orrery {
+
+class TToolbarDockArea;
+class ToolbarWindowOwner;
+struct HitTestCache;
+class tbCommand;
+class tbGroup;
+class tbLayout;
+class tbToolbar;
+
+enum class LayoutAxis { ByWidth, ByHeight };
+
+// Non-client hit codes and system commands the window understands.
+enum HitTest { HTCAPTION = 2, HTLEFT = 10, HTRIGHT = 11, HTTOP = 12, HTBOTTOM = 15 };
+constexpr int SC_SIZE = 0xF000;
+constexpr int SC_MOVE = 0xF010;
+constexpr int WMSZ_LEFT = 1, WMSZ_RIGHT = 2, WMSZ_TOP = 3, WMSZ_BOTTOM = 6;
+
+class TfrmTB : public QWidget, public MouseReceiver {
+    Q_OBJECT
+public:
+    // Shows WindowShared::CreatingToolbar. A manager owns the window (owner); a window owned by
+    // a form instead (ownerForm) has no manager.
+    explicit TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm = nullptr);
+    ~TfrmTB() override;
+
+    tbToolbar* Toolbar = nullptr;
+    QImage PaintBitmap;
+    tbLayout* PendingLayout = nullptr;
+
+    // The toolbar's hot state as the right button was released (context menus).
+    tbToolbar* ContextToolbar = nullptr;
+    tbCommand* ContextCommand = nullptr;
+    int ContextX = 0;
+    int ContextY = 0;
+    tbGroup* ContextGroup = nullptr;
+    int ContextIndex = 0;
+
+    bool Flashing = false;
+    bool ClosePressed = false;
+    bool CloseDown = false;
+    bool CaptionHot = false;
+    QPointer<TfrmTB> ParentPopup;
+    QPointer<TfrmTB> ChildPopup;
+    bool ChildActive = false;
+
+    HintArea pbTooltip;
+    Timer timMouseNoMove{200};
+    Timer timerFlash{200};
+    Timer timCaretKill{50, true};
+
+    ToolbarWindowOwner* Manager() const { return m_owner; }
+    QWidget* HostForm() const;
+    const Canvas& WindowCanvas() const { return m_canvas; }
+    const QFont& WindowFont() const { return m_canvas.Font(); }
+
+    // --- Sizing
+    void Relayout();
+    QSize ComputeSize(int width);
+    tbLayout* PickLayout(int size, LayoutAxis axis) const;
+    int SideMargin() const;
+    int TopMargin() const;
+    // Gives the keyboard focus back to the host form and its focus control.
+    void ReturnFocusToHost();
+    // Repaints the toolbar where it shows, or records it while the manager is updating.
+    void RepaintToolbar();
+    // 1-based number of the host's dock area that holds the toolbar; 0 when none.
+    int DockNumberOf() const;
+    tbToolbar* FindToolbarByName(const QString& name) const;
+
+    // --- Position handling. Every move and resize of the window comes here.
+    enum BoundsFlag { MoveAndSize = 0, NoMove = 1, NoSize = 2 };
+    void SetBounds(int x, int y, int width, int height, int flags = MoveAndSize);
+    void MoveTo(int x, int y) { SetBounds(x, y, 0, 0, NoSize); }
+    void ResizeTo(int width, int height) { SetBounds(0, 0, width, height, NoMove); }
+
+    // --- Moves and resizes through the capture form.
+    void WMNCLButtonDown(int hitTest);
+    void WMSysCommand(int command);
+
+    // --- Painting and zones
+    // Places the hint area at (left − 1, top), right − left + 1 wide and 22 high.
+    void SetHintArea(int left, int top, int right, int bottom, const QString& hint);
+    void ShowHoverTip(tbCommand*& hot, int hotX, int hotY, int mouseX, int mouseY,
+                      TToolbarDockArea* area);
+    // item is (left, top, right, bottom).
+    bool IsInEditBox(const QRect& item, const tbCommand& command, const QPoint& point) const;
+    // Where the painter lays out the items (below the caption strip) and their size.
+    QRect ItemsRect() const;
+    int ItemSize() const;
+    // The close button as the mouse sees it: (w − 15, 6) to (w − 6, 17).
+    QRect CloseButtonHitRect() const;
+    // Paints update into PaintBitmap.
+    void PaintWindow(const QRect& update);
+    // Invalidate everything and paint at once / paint what is invalid at once.
+    void Repaint();
+    void UpdateNow();
+
+    // --- Pop-up chain and choice
+    void ClearHot();
+    void ReleaseMouse();
+    void CloseChildPopup();
+    void FireCommand(const QString& name, const QString& caption);
+    void FlashToolbar();
+    void timMouseNoMoveTimer();
+    void timerFlashTimer();
+    // The press on a tear-off strip became a drag: the menu becomes a titled window.
+    void TearOff();
+    // The right button went down (window coordinates).
+    void WMRButtonDown(const MouseMessage& message);
+
+    // The measured item positions of the hit test, kept while the layout stays the same.
+    HitTestCache& HitCache() const;
+
+    // The window no longer shows its toolbar: it is about to be freed.
+    void Detach();
+    bool IsDestroying() const { return m_destroying; }
+
+    // MouseReceiver
+    void MouseInput(const MouseMessage& message) override;
+
+    // The window as the painter sees it (its font, cursor, size, invalidation, look).
+    ToolbarSurface* Surface() const { return m_surface.get(); }
+    // Marks rect for repainting, without erasing.
+    void InvalidateRect(const QRect& rect);
+
+    // Showing and hiding run the window's show and hide handling.
+    void setVisible(bool visible) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct WindowPos {
+        int x, y, cx, cy;
+        int flags;
+    };
+    void WindowPosChanging(WindowPos& pos);
+    void DetectDocking(WindowPos& pos);
+    void ApplyBounds(const WindowPos& pos);
+    void FormShow();
+    void FormHide();
+    void ApplyWindowKind();
+
+    ToolbarWindowOwner* m_owner = nullptr;
+    QPointer<QWidget> m_ownerForm;
+    Canvas m_canvas;
+    std::unique_ptr<ToolbarSurface> m_surface;
+    mutable std::unique_ptr<HitTestCache> m_hitCache;
+    QRegion m_invalid;
+    bool m_destroying = false;
+    bool m_showing = false;
+    bool m_changingKind = false;
+};
+
+} // namespace orrery

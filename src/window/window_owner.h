@@ -1,0 +1,45 @@
+#pragma once
+
+// What a toolbar window asks of the manager that owns it. The manager (a higher layer)
+// implements this; a window owned by a form instead has no owner of this kind, and then finds
+// no toolbars by name, raises no events and gives the focus to no one.
+
+#include <QString>
+
+class QWidget;
+
+namespace orrery {
+
+class TfrmTB;
+class tbCategories;
+class tbCommand;
+class tbToolbars;
+
+class ToolbarWindowOwner {
+public:
+    virtual ~ToolbarWindowOwner();
+
+    // The host form: its font is the windows' font, and it takes the focus back.
+    virtual QWidget* HostForm() const = 0;
+    virtual tbToolbars* OwnedToolbars() const = 0;
+    virtual tbCategories* OwnedCategories() const = 0;
+    // The control that gets the focus after the host form (MainFocusControl), or null.
+    virtual QWidget* FocusControl() const = 0;
+    // Whether the application is active (what the toolbar writer stores as shown).
+    virtual bool ApplicationActive() const = 0;
+
+    // Batching of whole-toolbar repaints. DeferRepaint records the toolbar and returns true
+    // while an update is open.
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    virtual bool DeferRepaint(const QString& toolbarName) = 0;
+
+    // Raises OnCommandSelected.
+    virtual void CommandSelected(const QString& category, const QString& command,
+                                 const QString& caption, bool down) = 0;
+    virtual void RefreshCommand(tbCommand* command, bool relayout) = 0;
+    virtual TfrmTB* ShowToolbarAt(const QString& toolbarName, int x, int y, int captionStyle,
+                                  TfrmTB* parentWindow) = 0;
+};
+
+} // namespace orrery

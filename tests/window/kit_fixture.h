@@ -1,0 +1,187 @@
+#pragma once
+
+// A host form with a manager, toolbars built in code, and a user who moves and clicks the mouse
+// at screen points through the kit's one input entry point. Timers are fired by the tests.
+
+#include "layout/layouts.h"
+#include "manager/toolbar_manager.h"
+#include "model/toolbars.h"
+#include "paint/painter.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/timer.h"
+#include "window/mouse_form.h"
+#include "window/toolbar_window.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace orrery::test {
+
+struct Chosen {
+    QString category, command, caption;
+    bool down;
+    bool operator==(const Chosen&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Chosen& c) {
+    return os << c.category.toStdString() << "/" << c.command.toStdString() << " '"
+              << c.caption.toStdString() << "' " << c.down;
+}
+
+// A widget of someone else's that records the Qt mouse events it gets.
+class Bystander : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::vector<std::pair<QEvent::Type, QPoint>> events;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
+            events.emplace_back(e->type(), static_cast<QMouseEvent*>(e)->position().toPoint());
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+// A window of ours that records the messages it receives.
+class Receiver : public QWidget, public MouseReceiver {
+public:
+    using QWidget::QWidget;
+    std::vector<MouseMessage> messages;
+    void MouseInput(const MouseMessage& m) override { messages.push_back(m); }
+};
+
+struct CommandSpec {
+    QString name;
+    QString caption;
+    QString subToolbar = {};
+    bool toggle = false;
+    bool enabled = true;
+    QString hint = {};
+};
+
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Timer::SetManual(true);
+        Desktop::Instance().ReleaseCapture();
+        Desktop::Instance().SetCursorPos({790, 790});
+        host.setWindowTitle(QStringLiteral("Main"));
+        host.setGeometry(0, 0, 780, 780);
+        manager = std::make_unique<TToolbarManager>(&host);
+        manager->OnCommandSelected = [this](TToolbarManager* sender, QString cat, QString cmd,
+                                            QString caption, bool down) {
+            EXPECT_EQ(sender, manager.get());
+            chosen.push_back({cat, cmd, caption, down});
+        };
+        category = new tbCategory;
+        category->Name = QStringLiteral("Test");
+        manager->Categories->Add(category);
+        Desktop::Instance().SetInvalidateObserver(
+            [this](QWidget* w, const QRect& r) { invalidated.emplace_back(w, r); });
+    }
+
+    void TearDown() override {
+        Desktop::Instance().SetInvalidateObserver({});
+        Desktop::Instance().FlushPostedInput();
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Desktop::Instance().ReleaseCapture();
+        Desktop::Instance().SetCursorShape(Qt::ArrowCursor);
+    }
+
+    tbCommand* Command(const CommandSpec& spec) {
+        for (tbCommand* c : *category)
+            if (c->Name == spec.name && c->Caption == spec.caption)
+                return c;
+        tbCommand* c = category->AddCommand();
+        c->Name = spec.name;
+        c->Caption = spec.caption;
+        c->SubToolbar = spec.subToolbar;
+        c->Toggle = spec.toggle;
+        c->Enabled = spec.enabled;
+        c->Hint = spec.hint;
+        return c;
+    }
+
+    // A toolbar of groups of commands (made on first mention), not yet with a window.
+    tbToolbar* Toolbar(const QString& name,
+                       std::initializer_list<std::initializer_list<CommandSpec>> groups,
+                       bool isMenu = false, int captionStyle = 2, bool visible = true,
+                       QPoint at = {100, 100}) {
+        auto* t = new tbToolbar;
+        t->Name = name;
+        t->IsMenu = isMenu;
+        t->CaptionStyle = captionStyle;
+        t->Visible = visible;
+        t->Left = at.x();
+        t->Top = at.y();
+        for (const auto& g : groups) {
+            auto* group = new tbGroup;
+            for (const CommandSpec& spec : g)
+                group->Add(Command(spec));
+            t->Groups->Add(group);
+        }
+        manager->Toolbars->Add(t);
+        return t;
+    }
+
+    void CreateWindows() { ASSERT_TRUE(manager->CreateToolbarWindows()); }
+
+    static TfrmTB* Win(tbToolbar* t) { return t->Window; }
+
+    // The item of the command (first with that caption) in window coordinates.
+    static QRect ItemRect(tbToolbar* t, const QString& caption) {
+        TfrmTB* w = t->Window;
+        for (const PlacedItem& item :
+             PlaceItems(*t, w->WindowCanvas(), w->ItemsRect(), w->ItemSize()))
+            if (item.command->Caption == caption)
+                return item.rect;
+        ADD_FAILURE() << "no item " << caption.toStdString();
+        return {};
+    }
+    // A point well inside the item, on the screen.
+    static QPoint On(tbToolbar* t, const QString& caption) {
+        const QRect r = ItemRect(t, caption);
+        return t->Window->mapToGlobal(QPoint(r.x() + 5, r.y() + 8));
+    }
+    static QPoint At(tbToolbar* t, QPoint client) { return t->Window->mapToGlobal(client); }
+
+    // The user.
+    void Move(QPoint screen) { Desktop::Instance().Input(MouseMsg::MouseMove, screen, 0); }
+    void Press(QPoint screen) {
+        Desktop::Instance().Input(MouseMsg::LButtonDown, screen, MK_LBUTTON);
+    }
+    void Release(QPoint screen) { Desktop::Instance().Input(MouseMsg::LButtonUp, screen, 0); }
+    void Click(QPoint screen) {
+        Move(screen);
+        Press(screen);
+        Release(screen);
+    }
+    void RightPress(QPoint screen) {
+        Desktop::Instance().Input(MouseMsg::RButtonDown, screen, MK_RBUTTON);
+    }
+
+    bool Invalidated(QWidget* w, const QRect& r) const {
+        for (const auto& [widget, rect] : invalidated)
+            if (widget == w && rect.contains(r))
+                return true;
+        return false;
+    }
+
+    QWidget host;
+    std::unique_ptr<TToolbarManager> manager;
+    tbCategory* category = nullptr;
+    std::vector<Chosen> chosen;
+    std::vector<std::pair<QWidget*, QRect>> invalidated;
+};
+
+} // namespace orrery::test

@@ -1,0 +1,1 @@
+#include "kit_fixture.h"

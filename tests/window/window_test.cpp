@@ -1,0 +1,351 @@
+// Toolbar windows: sizing to layouts, the position handling, painting and the hover tip.
+
+#include "kit_fixture.h"
+
+#include "paint/primitives.h"
+#include "platform/colours.h"
+#include "window/dock_seam.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
+
+using namespace orrery;
+using namespace orrery::test;
+
+namespace {
+
+class WindowTest : public KitTest {
+protected:
+    // A toolbar with several candidate layouts.
+    tbToolbar* Wide(QPoint at = {100, 100}) {
+        return Toolbar("Formatting",
+                       {{{"Bold", "&Bold"}, {"Italic", "&Italic"}, {"Under", "&Underline"}},
+                        {{"Left", "&Left"}, {"Centre", "&Centre"}, {"Right", "&Right"}},
+                        {{"Font", "&Font"}, {"Size", "&Size"}}},
+                       false, 2, true, at);
+    }
+};
+
+QRgb PixelAt(TfrmTB* w, int x, int y) {
+    return w->grab().toImage().pixel(x, y);
+}
+
+} // namespace
+
+TEST_F(WindowTest, ANewWindowPicksItsFirstLayoutForTheDesignWidthAndFitsItExactly) {
+    tbToolbar* t = Wide();
+    CreateWindows();
+    TfrmTB* w = Win(t);
+    ASSERT_GE(t->Layouts->Count(), 3);
+    const tbLayout* first = t->Layouts->First();
+    ASSERT_LE(first->Width, 372) << "the fixture's one-row layout must fit the design width";
+    EXPECT_EQ(t->Layout, first);
+    EXPECT_EQ(w->width(), 14 + first->Width);
+    EXPECT_EQ(w->height(), 19 + 5 + first->Height);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Formatting"));
+}
+
+TEST_F(WindowTest, PickLayoutByWidthTakesTheNarrowestWiderThanAskedAndByHeightTheMirror) {
+    tbToolbar* t = Wide();
+    CreateWindows();
+    TfrmTB* w = Win(t);
+    const tbLayouts& c = *t->Layouts;
+    const int n = c.Count();
+    ASSERT_GE(n, 3);
+    struct Case {
+        int size;
+        LayoutAxis axis;
+        const tbLayout* expected;
+    } cases[] = {
+        {c[0]->Width + 50, LayoutAxis::ByWidth, c[0]}, // the first fits: taken
+        {c[0]->Width, LayoutAxis::ByWidth, c[0]},
+        {c[1]->Width, LayoutAxis::ByWidth, c[0]}, // the one before the first that fits
+        {c[1]->Width - 1, LayoutAxis::ByWidth, c[1]},
+        {0, LayoutAxis::ByWidth, c[n - 1]}, // nothing that narrow: the last
+        {c[n - 1]->Height + 50, LayoutAxis::ByHeight, c[n - 1]},
+        {c[n - 2]->Height, LayoutAxis::ByHeight, c[n - 1]},
+        {c[1]->Height - 1, LayoutAxis::ByHeight, c[1]},
+        {0, LayoutAxis::ByHeight, c[0]},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(w->PickLayout(k.size, k.axis), k.expected) << "size " << k.size;
+}
+
+TEST_F(WindowTest, AMenuAlwaysShowsItsSecondLayoutAndAnEmptyToolbarIsThirtyWide) {
+    tbToolbar* menu =
+        Toolbar("File Menu", {{{"Open", "&Open"}, {"Save", "&Save"}}}, true, 0, false);
+    tbToolbar* empty = Toolbar("Empty", {}, false, 2, false);
+    CreateWindows();
+    ASSERT_EQ(menu->Layouts->Count(), 2);
+    for (int width : {10, 100, 1000}) {
+        EXPECT_EQ(Win(menu)->PickLayout(width, LayoutAxis::ByWidth), menu->Layouts->Items(1));
+        Win(menu)->ComputeSize(width);
+        EXPECT_EQ(menu->Layout, menu->Layouts->Items(1));
+    }
+    EXPECT_EQ(Win(empty)->ComputeSize(0).width(), 30);
+}
+
+TEST_F(WindowTest, ResizingByOnePixelSnapsBackToTheLayout) {
+    tbToolbar* t = Wide();
+    CreateWindows();
+    TfrmTB* w = Win(t);
+    const QSize before = w->size();
+    w->ResizeTo(before.width() + 1, before.height() + 1);
+    EXPECT_EQ(w->size(), before);
+    EXPECT_EQ(t->FloatWidth, before.width());
+    w->ResizeTo(before.width() - 1, before.height());
+    EXPECT_EQ(w->size(), before) << "one pixel narrower still picks the same layout";
+}
+
+TEST_F(WindowTest, AWindowNeverShownDoesNotRecordItsPositionAShownOneDoes) {
+    tbToolbar* hidden = Toolbar("Hidden", {{{"A", "A"}}}, false, 2, false, {10, 10});
+    tbToolbar* shown = Toolbar("Shown", {{{"B", "B"}}}, false, 2, true, {10, 10});
+    CreateWindows();
+    Win(hidden)->MoveTo(300, 310);
+    EXPECT_EQ(QPoint(hidden->Left, hidden->Top), QPoint(10, 10));
+    EXPECT_EQ(Win(hidden)->pos(), QPoint(300, 310));
+    Win(shown)->MoveTo(300, 310);
+    EXPECT_EQ(QPoint(shown->Left, shown->Top), QPoint(300, 310));
+    EXPECT_EQ(Win(shown)->pos(), QPoint(300, 310));
+}
+
+// A fake dock layer: one top area of the host, 200 x 30 at (0, 0), margin 10.
+struct FakeDock {
+    QWidget* widget;
+    std::vector<QString> calls;
+    tbToolbar* held = nullptr;
+    QPoint movedTo;
+    TToolbarDockArea* Area() { return reinterpret_cast<TToolbarDockArea*>(this); }
+
+    explicit FakeDock(QWidget* host) : widget(new QWidget(host)) {
+        widget->setGeometry(0, 0, 200, 30);
+        DockSeam& seam = Docking();
+        seam.AreasOf = [this](const QWidget*) { return QList<TToolbarDockArea*>{Area()}; };
+        seam.WidgetOf = [this](TToolbarDockArea*) { return widget; };
+        seam.CatchRect = [](TToolbarDockArea*) { return RectLTRB(-10, 0, 210, 40); };
+        seam.Holds = [this](TToolbarDockArea*, const tbToolbar* t) { return held == t; };
+        seam.AddToolbar = [this](TToolbarDockArea*, tbToolbar* t) {
+            calls.push_back("add");
+            held = t;
+        };
+        seam.RemoveToolbar = [this](TToolbarDockArea*, tbToolbar*) {
+            calls.push_back("remove");
+            held = nullptr;
+        };
+        seam.MoveToolbar = [this](TToolbarDockArea*, tbToolbar*, QPoint p) {
+            calls.push_back("move");
+            movedTo = p;
+        };
+    }
+    ~FakeDock() { Docking() = DockSeam{}; }
+};
+
+TEST_F(WindowTest, OnlyAUserDragDocksIntoTheCatchRectangleAndOutOfItUndocks) {
+    host.show();
+    FakeDock dock(&host);
+    tbToolbar* t = Wide({300, 300});
+    CreateWindows();
+    TfrmTB* w = Win(t);
+    EXPECT_EQ(manager->FindDockArea(1), dock.Area());
+    EXPECT_EQ(manager->FindDockArea(2), nullptr);
+
+    // A move by program never docks, even with the cursor in the area.
+    Desktop::Instance().SetCursorPos(host.mapToGlobal(QPoint(50, 35)));
+    w->MoveTo(40, 20);
+    EXPECT_FALSE(t->Docked);
+    EXPECT_TRUE(dock.calls.empty());
+
+    // The user drags by the caption: the cursor 5 px below the area (inside the margin).
+    const QPoint grab = At(t, QPoint(60, 10));
+    Press(grab);
+    ASSERT_EQ(Desktop::Instance().Capture(), WindowShared::MouseForm);
+    const QPoint target = host.mapToGlobal(QPoint(80, 35));
+    Move(target);
+    EXPECT_TRUE(t->Docked);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(t->DockArea, dock.Area());
+    ASSERT_EQ(dock.calls, (std::vector<QString>{"add", "move"}));
+    // The grab point keeps its share of the length: 60 of the floating width maps onto the
+    // docked width.
+    const int offset =
+        int(double(target.x() - w->x()) / t->Layout->Width * t->Layouts->DockedWidth);
+    EXPECT_EQ(dock.movedTo, QPoint(80 - offset, 35));
+    EXPECT_EQ(w->DockNumberOf(), 1);
+
+    Move(host.mapToGlobal(QPoint(80, 200)));
+    EXPECT_FALSE(t->Docked);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(t->DockArea, nullptr);
+    EXPECT_EQ(dock.calls.back(), "remove");
+    Release(host.mapToGlobal(QPoint(80, 200)));
+    EXPECT_EQ(Desktop::Instance().Capture(), nullptr);
+    EXPECT_EQ(w->DockNumberOf(), 0);
+}
+
+TEST_F(WindowTest, PaintsFrameCaptionTitleAndCloseButton) {
+    tbToolbar* t = Wide();
+    tbToolbar* locked = Toolbar("Locked", {{{"L", "Locked"}}}, false, 2, true, {100, 300});
+    locked->UserCannotClose = true;
+    tbToolbar* tearOff = Toolbar("Tear", {{{"T", "Tear"}}}, true, 1, true, {400, 300});
+    CreateWindows();
+    TfrmTB* w = Win(t);
+    const QImage image = w->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(10, 10)), SysColor(SysColour::ActiveCaption));
+    EXPECT_EQ(QColor(image.pixel(w->width() - 1, w->height() - 1)), QColor(Qt::black))
+        << "the frame's dark outer line";
+    EXPECT_EQ(QColor(image.pixel(2, w->height() - 3)), SysColor(SysColour::BtnFace));
+    // The close button is a face-coloured push button in the caption.
+    EXPECT_NE(QColor(image.pixel(w->width() - 12, 8)), SysColor(SysColour::ActiveCaption));
+    // No close button: the caption colour runs on.
+    EXPECT_EQ(QColor(PixelAt(Win(locked), Win(locked)->width() - 12, 8)),
+              SysColor(SysColour::ActiveCaption));
+    // A tear-off strip is inactive-caption coloured until the mouse is on it.
+    EXPECT_EQ(QColor(PixelAt(Win(tearOff), 20, 6)), SysColor(SysColour::InactiveCaption));
+    Move(At(tearOff, QPoint(20, 6)));
+    EXPECT_TRUE(Win(tearOff)->CaptionHot);
+    EXPECT_EQ(QColor(PixelAt(Win(tearOff), 20, 6)), SysColor(SysColour::ActiveCaption));
+    EXPECT_EQ(Win(tearOff)->pbTooltip.Hint(), QStringLiteral("Drag here to make this menu float"));
+}
+
+TEST_F(WindowTest, APopupMenuHasNoCaptionItsItemsStartBelowAFourPixelStrip) {
+    tbToolbar* menu = Toolbar("Menu", {{{"Open", "&Open"}}}, true, 0, true, {100, 100});
+    CreateWindows();
+    EXPECT_EQ(Win(menu)->ItemsRect().topLeft(), QPoint(3, 4));
+    EXPECT_EQ(ItemRect(menu, "&Open").topLeft(), QPoint(4, 5));
+    EXPECT_EQ(QColor(PixelAt(Win(menu), 10, 3)), SysColor(SysColour::BtnFace));
+}
+
+TEST_F(WindowTest, HoveringMovesTheHotItemRepaintsBothItemsAndShowsTheHint) {
+    tbToolbar* t = Toolbar("Formatting", {{{"Bold", "&Bold", {}, false, true, "Bold text"},
+                                           {"Italic", "&Italic", {}, false, true, "Italic text"}}});
+    CreateWindows();
+    TfrmTB* w = Win(t);
+    Move(On(t, "&Bold"));
+    ASSERT_EQ(t->HotCommand, Command({"Bold", "&Bold"}));
+    EXPECT_EQ(Desktop::Instance().Capture(), w) << "the window tracks the mouse";
+    const QRect bold = ItemRect(t, "&Bold");
+    EXPECT_EQ(QPoint(t->HotX, t->HotY), bold.topLeft());
+    EXPECT_EQ(w->pbTooltip.BoundsRect(), QRect(bold.x() - 1, bold.y(), bold.width() + 1, 22));
+    EXPECT_EQ(w->pbTooltip.Hint(), QStringLiteral("Bold text"));
+    EXPECT_EQ(Application::Instance().Hint(), QStringLiteral("Bold text"));
+
+    invalidated.clear();
+    Move(On(t, "&Italic"));
+    const QRect italic = ItemRect(t, "&Italic");
+    ASSERT_EQ(t->HotCommand, Command({"Italic", "&Italic"}));
+    EXPECT_TRUE(Invalidated(w, QRect(bold.x(), bold.y(), bold.width(), 19)));
+    EXPECT_TRUE(Invalidated(w, QRect(italic.x(), italic.y(), italic.width(), 19)));
+    EXPECT_EQ(Application::Instance().Hint(), QStringLiteral("Italic text"));
+
+    // The hot item is drawn raised: its top-left edge is the 3-D highlight.
+    const QImage image = w->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(italic.x() + 3, italic.y())), SysColor(SysColour::BtnHighlight));
+    EXPECT_EQ(QColor(image.pixel(bold.x() + 3, bold.y())), SysColor(SysColour::BtnFace));
+
+    QHelpEvent help(QEvent::ToolTip, QPoint(italic.x() + 4, italic.y() + 4),
+                    w->mapToGlobal(QPoint(italic.x() + 4, italic.y() + 4)));
+    QCoreApplication::sendEvent(w, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Italic text"));
+    QToolTip::hideText();
+
+    // Leaving: nothing hot, the capture let go, the area parked.
+    Move({700, 700});
+    EXPECT_EQ(t->HotCommand, nullptr);
+    EXPECT_EQ(Desktop::Instance().Capture(), nullptr);
+    EXPECT_EQ(Application::Instance().Hint(), QString());
+}
+
+TEST_F(WindowTest, TheSizingEdgesWinOverItemsAndTheCursorFollowsTheZone) {
+    tbToolbar* t = Wide();
+    CreateWindows();
+    TfrmTB* w = Win(t);
+    const QRect first = ItemRect(t, "&Bold");
+    struct Case {
+        QPoint client;
+        Qt::CursorShape cursor;
+        bool hot;
+    } cases[] = {
+        {{first.x() + 5, first.y() + 8}, Qt::ArrowCursor, true},
+        {{w->width() - 2, first.y() + 8}, Qt::SizeHorCursor, false},
+        {{1, 30}, Qt::SizeHorCursor, false},
+        {{40, w->height() - 1}, Qt::SizeVerCursor, false},
+        {{40, 2}, Qt::SizeVerCursor, false},
+        {{w->width() - 3, first.y() + 8}, Qt::ArrowCursor, false}, // just inside the frame
+    };
+    for (const Case& c : cases) {
+        Move(At(t, c.client));
+        EXPECT_EQ(Desktop::Instance().CursorShape(), c.cursor)
+            << c.client.x() << "," << c.client.y();
+        EXPECT_EQ(t->HotCommand != nullptr, c.hot) << c.client.x() << "," << c.client.y();
+    }
+}
+
+TEST_F(WindowTest, TheIBeamShowsOverTheBoxOfAWritableEditItemOnly) {
+    tbToolbar* t = Toolbar("Edits", {{{"Font", "Font"}}});
+    tbCommand* edit = Command({"Font", "Font"});
+    edit->IsEdit = true;
+    edit->EditWidth = 80;
+    CreateWindows();
+    Win(t)->Relayout();
+    const QRect item = ItemRect(t, "Font");
+    // The caption part, then the box.
+    Move(At(t, QPoint(item.x() + 4, item.y() + 8)));
+    EXPECT_EQ(Desktop::Instance().CursorShape(), Qt::ArrowCursor);
+    Move(At(t, QPoint(item.right() - 20, item.y() + 8)));
+    EXPECT_EQ(t->HotCommand, edit);
+    EXPECT_EQ(Desktop::Instance().CursorShape(), Qt::IBeamCursor);
+    edit->ReadOnly = true;
+    Move(At(t, QPoint(item.right() - 21, item.y() + 8)));
+    EXPECT_EQ(Desktop::Instance().CursorShape(), Qt::ArrowCursor);
+}
+
+TEST_F(WindowTest, IsInEditBoxFollowsTheCaptionAndArrowOffsets) {
+    tbToolbar* t = Toolbar("Edits", {{{"E", "E"}}});
+    CreateWindows();
+    tbCommand* c = Command({"E", "E"});
+    c->EditWidth = 50;
+    c->ShowCaption = false;
+    const QRect item = RectLTRB(10, 20, 110, 39);
+    // Box: right = 110 - 5 = 105, left = 55, top 23, bottom 41.
+    EXPECT_TRUE(Win(t)->IsInEditBox(item, *c, {55, 23}));
+    EXPECT_FALSE(Win(t)->IsInEditBox(item, *c, {54, 23}));
+    EXPECT_FALSE(Win(t)->IsInEditBox(item, *c, {105, 30}));
+    EXPECT_FALSE(Win(t)->IsInEditBox(item, *c, {60, 41}));
+    c->DropDownArrow = true; // 11 px less on the right
+    EXPECT_FALSE(Win(t)->IsInEditBox(item, *c, {94, 30}));
+    EXPECT_TRUE(Win(t)->IsInEditBox(item, *c, {93, 30}));
+    c->ShowCaption = true; // 3 px on
+    EXPECT_TRUE(Win(t)->IsInEditBox(item, *c, {96, 30}));
+    EXPECT_FALSE(Win(t)->IsInEditBox(item, *c, {46, 30}));
+}
+
+TEST_F(WindowTest, ACloseRequestClosesTheHostFormUnlessCustomising) {
+    host.show();
+    tbToolbar* t = Wide();
+    CreateWindows();
+    Win(t)->close();
+    EXPECT_FALSE(host.isVisible());
+    EXPECT_TRUE(Win(t)->isVisible());
+    host.show();
+    t->Customising = true;
+    Win(t)->close();
+    EXPECT_TRUE(host.isVisible());
+    EXPECT_FALSE(Win(t)->isVisible());
+}
+
+TEST_F(WindowTest, WindowsAreTopLevelToolsThatNeverTakeTheFocusAndPopupsBypassTheManager) {
+    tbToolbar* t = Wide();
+    tbToolbar* menu = Toolbar("Menu", {{{"Open", "&Open"}}}, true, 0, false);
+    CreateWindows();
+    for (TfrmTB* w : {Win(t), Win(menu)}) {
+        EXPECT_TRUE(w->isWindow());
+        EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating));
+    }
+    EXPECT_FALSE(Win(t)->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+    manager->ShowToolbarAt("Menu", 50, 60, 0, nullptr);
+    EXPECT_TRUE(Win(menu)->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+    EXPECT_EQ(Win(menu)->pos(), QPoint(50, 60));
+}
