@@ -425,6 +425,9 @@ void TfrmTB::setVisible(bool visible) {
         Desktop::Instance().BringToFront(this);
     } else if (!visible && was) {
         QWidget::setVisible(false);
+        // A hidden window tracks nothing: it lets go of the mouse.
+        if (Desktop::Instance().Capture() == this)
+            Desktop::Instance().ReleaseCapture();
         Desktop::Instance().WindowHidden(this);
         FormHide();
     } else {

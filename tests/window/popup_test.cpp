@@ -1,1 +1,329 @@
+// The pop-up chain: sub-toolbars opening from items by timer and by click, cascades closing,
+// handing the mouse along the chain, placement at the screen's edges, tearing off, and
+// clicks outside a pop-up.
+
 #include "kit_fixture.h"
+
+using namespace orrery;
+using namespace orrery::test;
+
+namespace {
+
+class PopupTest : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        main =
+            Toolbar("Main Menu", {{{"File", "&File", "File Menu"}, {"Edit", "&Edit", "Edit Menu"}}},
+                    false, 2, true, {100, 100});
+        main->IsMainMenu = true;
+        file = Toolbar("File Menu",
+                       {{{"Open", "&Open"}, {"Recent", "&Recent", "Recent Menu"}},
+                        {{"Other", "O&ther", "Other Menu"}, {"Exit", "E&xit"}}},
+                       true, 0, false);
+        edit = Toolbar("Edit Menu", {{{"Cut", "Cu&t"}}}, true, 0, false);
+        recent = Toolbar("Recent Menu", {{{"One", "One"}, {"Two", "Two"}}}, true, 0, false);
+        other = Toolbar("Other Menu", {{{"Three", "Three"}}}, true, 0, false);
+        CreateWindows();
+    }
+
+    // Opens "File Menu" from the main menu by a click on "&File".
+    void OpenFile() {
+        Click(On(main, "&File"));
+        ASSERT_TRUE(Win(main)->timMouseNoMove.Enabled());
+        ASSERT_EQ(Win(main)->timMouseNoMove.Interval(), 1) << "a click opens at once";
+        Win(main)->timMouseNoMove.Fire();
+        ASSERT_TRUE(Win(file)->isVisible());
+    }
+
+    // Rests on an item of a menu and lets its timer open the sub-menu.
+    void OpenFrom(tbToolbar* menu, const QString& caption, tbToolbar* sub) {
+        Move(On(menu, caption));
+        Move(On(menu, caption));
+        ASSERT_TRUE(Win(menu)->timMouseNoMove.Enabled());
+        Win(menu)->timMouseNoMove.Fire();
+        ASSERT_TRUE(Win(sub)->isVisible());
+    }
+
+    tbToolbar* main = nullptr;
+    tbToolbar* file = nullptr;
+    tbToolbar* edit = nullptr;
+    tbToolbar* recent = nullptr;
+    tbToolbar* other = nullptr;
+};
+
+} // namespace
+
+TEST_F(PopupTest, AClickOnAMenuBarItemShowsItsPopupBelowItAndKeepsTheItemHot) {
+    Move(On(main, "&File"));
+    const QPoint item = At(main, QPoint(main->HotX, main->HotY));
+    OpenFile();
+    EXPECT_EQ(Win(file)->pos(), item + QPoint(0, 19));
+    EXPECT_EQ(Win(main)->ChildPopup, Win(file));
+    EXPECT_EQ(Win(file)->ParentPopup, Win(main));
+    EXPECT_TRUE(Win(main)->ChildActive);
+    // Into the pop-up: the menu bar keeps "File" hot, the pop-up takes over the mouse.
+    Move(On(file, "&Open"));
+    EXPECT_EQ(main->HotCommand, Command({"File", "&File"}));
+    EXPECT_EQ(Desktop::Instance().Capture(), Win(file));
+    Move(On(file, "&Open"));
+    EXPECT_EQ(file->HotCommand, Command({"Open", "&Open"}));
+    // A second click on the item closes it again.
+    Click(On(main, "&File"));
+    EXPECT_FALSE(Win(file)->isVisible());
+    EXPECT_FALSE(Win(main)->ChildActive);
+}
+
+TEST_F(PopupTest, ChoosingAMenuItemRaisesTheEventOnceAndClosesTheCascade) {
+    OpenFile();
+    Move(On(file, "&Open"));
+    Move(On(file, "&Open"));
+    Press(On(file, "&Open"));
+    EXPECT_TRUE(chosen.empty()) << "menu items are chosen on the release";
+    Release(On(file, "&Open"));
+    ASSERT_EQ(chosen, (std::vector<Chosen>{{"Test", "Open", "&Open", false}}));
+    EXPECT_FALSE(Win(file)->isVisible());
+    EXPECT_TRUE(Win(main)->isVisible());
+    EXPECT_EQ(Win(main)->ChildPopup, nullptr);
+    EXPECT_EQ(main->HotCommand, nullptr);
+}
+
+TEST_F(PopupTest, ASubMenuOpensAfterTheFirstIntervalThenAtOnceAndClosesForASibling) {
+    OpenFile();
+    TfrmTB* w = Win(file);
+    Move(On(file, "&Recent"));
+    Move(On(file, "&Recent"));
+    EXPECT_TRUE(w->timMouseNoMove.Enabled());
+    EXPECT_EQ(w->timMouseNoMove.Interval(), 200) << "the first sub-menu of a window waits";
+    w->timMouseNoMove.Fire();
+    ASSERT_TRUE(Win(recent)->isVisible());
+    EXPECT_EQ(w->ChildPopup, Win(recent));
+    // Placed beside the item: its left edge 7 px inside the menu's right edge, 2 px higher.
+    const QPoint item = At(file, QPoint(file->HotX, file->HotY));
+    EXPECT_EQ(Win(recent)->pos(), item + QPoint(w->width() - 7, -2));
+
+    // A sibling with another sub-menu: the first closes, the second opens without delay.
+    Move(On(file, "O&ther"));
+    EXPECT_FALSE(Win(recent)->isVisible());
+    EXPECT_TRUE(w->timMouseNoMove.Enabled());
+    EXPECT_EQ(w->timMouseNoMove.Interval(), 1);
+    w->timMouseNoMove.Fire();
+    EXPECT_TRUE(Win(other)->isVisible());
+    // An item without one closes it and stops the timer; back to one, at once again.
+    Move(On(file, "&Open"));
+    EXPECT_FALSE(Win(other)->isVisible());
+    EXPECT_FALSE(w->timMouseNoMove.Enabled());
+    Move(On(file, "&Recent"));
+    EXPECT_EQ(w->timMouseNoMove.Interval(), 1);
+    EXPECT_TRUE(w->timMouseNoMove.Enabled());
+}
+
+TEST_F(PopupTest, MovingIntoTheSubMenuKeepsTheParentItemHotAndBackToAnotherItemClosesIt) {
+    OpenFile();
+    OpenFrom(file, "&Recent", recent);
+    Move(On(recent, "One"));
+    EXPECT_EQ(file->HotCommand, Command({"Recent", "&Recent", "Recent Menu"}));
+    EXPECT_EQ(Desktop::Instance().Capture(), Win(recent));
+    Move(On(recent, "One"));
+    EXPECT_EQ(recent->HotCommand, Command({"One", "One"}));
+    // Back over the parent: the sub-menu hands the mouse to it, which closes the sub-menu.
+    Move(On(file, "E&xit"));
+    EXPECT_EQ(Desktop::Instance().Capture(), Win(file));
+    EXPECT_FALSE(Win(recent)->isVisible());
+    EXPECT_EQ(file->HotCommand, Command({"Exit", "E&xit"}));
+    // And over the menu bar: "Edit" takes over and its menu opens at once.
+    Move(On(main, "&Edit"));
+    EXPECT_FALSE(Win(file)->isVisible());
+    EXPECT_EQ(main->HotCommand, Command({"Edit", "&Edit", "Edit Menu"}));
+    EXPECT_TRUE(Win(main)->timMouseNoMove.Enabled());
+    EXPECT_EQ(Win(main)->timMouseNoMove.Interval(), 1);
+    Win(main)->timMouseNoMove.Fire();
+    EXPECT_TRUE(Win(edit)->isVisible());
+}
+
+TEST_F(PopupTest, ACascadeOfThreeMenusClosesFromTheInside) {
+    ASSERT_TRUE(manager->PopupToolbar("File Menu", false));
+    OpenFrom(file, "&Recent", recent);
+    Move(On(recent, "One"));
+    Move(On(recent, "Two"));
+    Press(On(recent, "Two"));
+    Release(On(recent, "Two"));
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "Two", "Two", false}}));
+    EXPECT_FALSE(Win(recent)->isVisible());
+    EXPECT_FALSE(Win(file)->isVisible());
+}
+
+TEST_F(PopupTest, HidingTheMiddleOfThreeHidesBothNeighboursButNotATitledAncestor) {
+    // Three pop-up menus: File, Recent from it, and a third from Recent.
+    Command({"One", "One"})->SubToolbar = "Other Menu";
+    recent->Window->Relayout();
+    ASSERT_TRUE(manager->PopupToolbar("File Menu", false));
+    OpenFrom(file, "&Recent", recent);
+    OpenFrom(recent, "One", other);
+    Win(recent)->hide();
+    EXPECT_FALSE(Win(file)->isVisible());
+    EXPECT_FALSE(Win(other)->isVisible());
+    EXPECT_EQ(Win(file)->ChildPopup, nullptr);
+    EXPECT_EQ(Win(other)->ParentPopup, nullptr);
+
+    // Under a titled window (the menu bar) the cascade stops below it.
+    OpenFile();
+    OpenFrom(file, "&Recent", recent);
+    OpenFrom(recent, "One", other);
+    Win(recent)->hide();
+    EXPECT_FALSE(Win(file)->isVisible());
+    EXPECT_FALSE(Win(other)->isVisible());
+    EXPECT_TRUE(Win(main)->isVisible());
+    EXPECT_FALSE(Win(main)->ChildActive);
+    EXPECT_EQ(main->HotCommand, nullptr);
+}
+
+TEST_F(PopupTest, AtTheScreensEdgesSubMenusOpenUpwardsAndToTheLeft) {
+    const QSize screen = Desktop::Instance().ScreenSize();
+    ASSERT_TRUE(
+        manager->ShowToolbarAt("File Menu", screen.width() - 60, screen.height() - 50, 0, nullptr));
+    Move(On(file, "&Recent"));
+    Move(On(file, "&Recent"));
+    const QPoint item = At(file, QPoint(file->HotX, file->HotY));
+    TfrmTB* sub = Win(recent);
+    ASSERT_GT(item.y() - 2 + sub->height(), screen.height()) << "the fixture must run off";
+    ASSERT_GT(item.x() + Win(file)->width() - 7 + sub->width(), screen.width());
+    Win(file)->timMouseNoMove.Fire();
+    ASSERT_TRUE(sub->isVisible());
+    EXPECT_EQ(sub->y() + sub->height(), item.y() + 19) << "its bottom 19 px below the item's top";
+    EXPECT_EQ(sub->x() + sub->width(), item.x()) << "its right edge at the item's left";
+}
+
+TEST_F(PopupTest, AToolbarsDropDownOpensAboveTheButtonNearTheBottomAndIsNeverShifted) {
+    const QSize screen = Desktop::Instance().ScreenSize();
+    tbToolbar* t = Toolbar("Tools", {{{"Pick", "&Pick", "Recent Menu"}}}, false, 2, true,
+                           {screen.width() - 40, screen.height() - 50});
+    CreateWindows();
+    Move(On(t, "&Pick"));
+    const QPoint item = At(t, QPoint(t->HotX, t->HotY));
+    Press(On(t, "&Pick"));
+    Win(t)->timMouseNoMove.Fire();
+    TfrmTB* sub = Win(recent);
+    ASSERT_TRUE(sub->isVisible());
+    EXPECT_EQ(sub->y() + sub->height(), item.y());
+    EXPECT_EQ(sub->x(), item.x());
+}
+
+TEST_F(PopupTest, ASubToolbarAlreadyFloatingFlashesInsteadOfOpeningAgain) {
+    manager->ShowToolbarAt("File Menu", 500, 500, 0, nullptr);
+    Click(On(main, "&File"));
+    Win(main)->timMouseNoMove.Fire();
+    EXPECT_EQ(Win(main)->ChildPopup, nullptr);
+    EXPECT_EQ(Win(file)->pos(), QPoint(500, 500));
+    EXPECT_TRUE(Win(file)->Flashing);
+    EXPECT_TRUE(Win(file)->timerFlash.Enabled());
+    EXPECT_EQ(Win(file)->timerFlash.Interval(), 200);
+    Win(file)->timerFlash.Fire();
+    EXPECT_FALSE(Win(file)->Flashing);
+    EXPECT_FALSE(Win(file)->timerFlash.Enabled());
+}
+
+TEST_F(PopupTest, ATearOffMenuStaysAPopupWithoutADragAndBecomesATitledWindowWithOne) {
+    file->CaptionStyle = 1;
+    OpenFile();
+    TfrmTB* w = Win(file);
+    EXPECT_EQ(file->CaptionStyle, 1);
+    const QPoint strip = At(file, QPoint(20, 5));
+    Move(strip);
+    Move(strip);
+    ASSERT_TRUE(w->CaptionHot);
+    Press(strip);
+    Release(strip);
+    EXPECT_EQ(file->CaptionStyle, 1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->ParentPopup, Win(main));
+
+    const int height = w->height();
+    Move(strip);
+    Press(strip);
+    Move(strip + QPoint(1, 1)); // not yet a drag
+    EXPECT_EQ(file->CaptionStyle, 1);
+    Move(strip + QPoint(30, 40));
+    EXPECT_EQ(file->CaptionStyle, 2);
+    EXPECT_EQ(w->height(), height + 9);
+    EXPECT_EQ(w->ParentPopup, nullptr);
+    EXPECT_EQ(Win(main)->ChildPopup, nullptr);
+    EXPECT_TRUE(Win(main)->isVisible()) << "a titled parent stays";
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+    EXPECT_EQ(Desktop::Instance().Capture(), WindowShared::MouseForm);
+    const QPoint before = w->pos();
+    Move(strip + QPoint(50, 70));
+    EXPECT_EQ(w->pos(), before + QPoint(20, 30)) << "it moves with the mouse";
+    Release(strip + QPoint(50, 70));
+    EXPECT_EQ(Desktop::Instance().Capture(), nullptr);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(PopupTest, TearingOffFromAMenuClosesThatMenu) {
+    recent->CaptionStyle = 1;
+    ASSERT_TRUE(manager->PopupToolbar("File Menu", false));
+    OpenFrom(file, "&Recent", recent);
+    const QPoint strip = At(recent, QPoint(20, 5));
+    Move(strip);
+    Move(strip);
+    Press(strip);
+    Move(strip + QPoint(10, 10));
+    EXPECT_FALSE(Win(file)->isVisible());
+    EXPECT_TRUE(Win(recent)->isVisible());
+    EXPECT_EQ(recent->CaptionStyle, 2);
+    Release(strip + QPoint(10, 10));
+}
+
+TEST_F(PopupTest, AClickOutsideAPopupClosesItAndReachesTheWindowUnderTheCursor) {
+    Bystander below;
+    below.setGeometry(500, 400, 200, 200);
+    below.show();
+    ASSERT_TRUE(manager->PopupToolbar("File Menu", false));
+    Move(On(file, "&Open"));
+    Move({550, 450});
+    EXPECT_EQ(Desktop::Instance().Capture(), Win(file)) << "a pop-up keeps the capture";
+    Press({550, 450});
+    EXPECT_FALSE(Win(file)->isVisible());
+    EXPECT_TRUE(below.events.empty()) << "the repeated click is queued";
+    Desktop::Instance().FlushPostedInput();
+    ASSERT_EQ(below.events.size(), 1u);
+    EXPECT_EQ(below.events[0].first, QEvent::MouseButtonPress);
+    EXPECT_EQ(below.events[0].second, QPoint(50, 50));
+    EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(PopupTest, AClickOutsideACascadeFromTheMenuBarClosesItThroughTheParent) {
+    Bystander below;
+    below.setGeometry(500, 400, 200, 200);
+    below.show();
+    OpenFile();
+    Move(On(file, "&Open"));
+    Move(On(file, "&Open"));
+    Move({560, 460});
+    Press({560, 460});
+    EXPECT_FALSE(Win(file)->isVisible());
+    EXPECT_TRUE(Win(main)->isVisible());
+    EXPECT_FALSE(Win(main)->ChildActive);
+    Desktop::Instance().FlushPostedInput();
+    ASSERT_EQ(below.events.size(), 1u);
+    EXPECT_EQ(below.events[0].second, QPoint(60, 60));
+}
+
+TEST_F(PopupTest, ARightClickOutsideAPopupClosesItAndArrivesAsARightClick) {
+    Receiver below;
+    below.setGeometry(500, 400, 200, 200);
+    below.show();
+    Desktop::Instance().AddWindow(&below);
+    ASSERT_TRUE(manager->PopupToolbar("File Menu", false));
+    Move(On(file, "&Open"));
+    Move({520, 430});
+    below.messages.clear();
+    RightPress({520, 430});
+    EXPECT_FALSE(Win(file)->isVisible());
+    ASSERT_EQ(below.messages.size(), 2u);
+    EXPECT_EQ(below.messages[0].msg, MouseMsg::MouseMove);
+    EXPECT_EQ(below.messages[1].msg, MouseMsg::RButtonDown);
+    EXPECT_EQ(below.messages[1].Pos(), QPoint(20, 30));
+    EXPECT_EQ(below.messages[1].keys, MK_RBUTTON);
+    Desktop::Instance().RemoveWindow(&below);
+}
