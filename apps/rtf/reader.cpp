@@ -333,7 +333,8 @@ private:
     void controlWord();
     void controlSymbol();
     void word(std::string_view name, bool hasParam, int param);
-    void textByte(unsigned char byte);
+    // escaped: the byte came from \'hh, so it is text even where a literal byte is syntax.
+    void textByte(unsigned char byte, bool escaped = false);
     void addChar(char16_t c);
     void addText(const QString& text);
     void flushText();
@@ -379,9 +380,13 @@ private:
 
 ReadReport Reader::run() {
     m_report.hasHeader = hasRtfHeader(m_in);
+    // Inside an edit block the cursor does not lay out the paragraph after each insertion,
+    // which would make reading a long paragraph of many runs quadratic.
+    m_cursor.beginEditBlock();
     parse();
     m_report.unclosedGroups = static_cast<int>(m_stack.size()) + m_overflowDepth;
     finish();
+    m_cursor.endEditBlock();
     return m_report;
 }
 
@@ -536,7 +541,7 @@ void Reader::controlSymbol() {
             return;
         }
         if (byte >= 0)
-            textByte(static_cast<unsigned char>(byte));
+            textByte(static_cast<unsigned char>(byte), true);
         return;
     }
     if (c == '*') {
@@ -778,16 +783,16 @@ void Reader::word(std::string_view name, bool hasParam, int param) {
     }
 }
 
-void Reader::textByte(unsigned char byte) {
+void Reader::textByte(unsigned char byte, bool escaped) {
     switch (m_state.destination) {
     case Destination::Skip:
         return;
     case Destination::ColourTable:
-        if (byte == ';')
+        if (byte == ';' && !escaped)
             commitColour();
         return;
     case Destination::FontTable:
-        if (byte == ';') {
+        if (byte == ';' && !escaped) {
             commitFontEntry();
             return;
         }
@@ -795,12 +800,6 @@ void Reader::textByte(unsigned char byte) {
     case Destination::Text:
         break;
     }
-    if (byte == '\t') {
-        addChar(u'\t');
-        return;
-    }
-    if (byte < 0x20)
-        return;
     if (byte < 0x80) {
         addChar(char16_t(byte));
         return;
@@ -811,6 +810,9 @@ void Reader::textByte(unsigned char byte) {
 }
 
 void Reader::addChar(char16_t c) {
+    // Control characters (from \uN, for instance) and object placeholders are no text.
+    if ((c < 0x20 && c != u'\t') || c == 0x7F || c == QChar::ObjectReplacementCharacter)
+        return;
     switch (m_state.destination) {
     case Destination::Text:
         if (m_state.chars.hidden)
@@ -873,8 +875,14 @@ void Reader::finish() {
         m_cursor.setBlockFormat(blockFormat(m_lastTextPara));
     } else if (m_paragraphBreaks > 0) {
         // Every paragraph ends with \par, the last one too: the empty block after it is not
-        // part of the document.
+        // part of the document. Removing it merges the two blocks into one with the empty
+        // block's formats, so the last paragraph's are put back.
+        const QTextBlock last = m_cursor.block().previous();
+        const QTextBlockFormat format = last.blockFormat();
+        const QTextCharFormat chars = last.charFormat();
         m_cursor.deletePreviousChar();
+        m_cursor.setBlockFormat(format);
+        m_cursor.setBlockCharFormat(chars);
     } else {
         m_cursor.setBlockFormat(blockFormat(m_state.para));
     }

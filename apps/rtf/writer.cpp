@@ -141,8 +141,6 @@ QByteArray Writer::run() {
 }
 
 void Writer::collectTables() {
-    // The default font is font 0, so that \plain text without \f reads back in it.
-    m_fonts.append(resolve(QTextCharFormat(), m_base).family);
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         const auto note = [this](const QTextCharFormat& format) {
             const RunProps p = resolve(format, m_base);
@@ -157,6 +155,9 @@ void Writer::collectTables() {
         for (auto it = block.begin(); !it.atEnd(); ++it)
             note(it.fragment().charFormat());
     }
+    // Every run names its font, so the table holds only fonts in use; \deff0 needs one.
+    if (m_fonts.isEmpty())
+        m_fonts.append(m_base.family());
 }
 
 int Writer::fontIndex(const QString& family) {
@@ -251,8 +252,11 @@ void Writer::writeText(const QString& text) {
             c = QChar::surrogateToUcs4(char16_t(c), text.at(i + 1).unicode());
             ++i;
         }
+        // Break only after a character that wrote something, so that characters we leave out
+        // do not move the breaks.
+        const qsizetype before = m_out.size();
         writeChar(c);
-        if (m_column > kLineLength)
+        if (m_out.size() != before && m_column > kLineLength)
             newline();
     }
 }
