@@ -273,6 +273,18 @@ int clampTwips(int twips) {
     return std::clamp(twips, -kMaxTwips, kMaxTwips);
 }
 
+// A surrogate without its partner cannot be shown (nor written); damaged \u pairs become
+// U+FFFD.
+void replaceLoneSurrogates(QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+}
+
 // --- Group state ----------------------------------------------------------------------------
 
 struct CharProps {
@@ -842,14 +854,7 @@ void Reader::addText(const QString& text) {
 void Reader::flushText() {
     if (m_text.isEmpty())
         return;
-    // A surrogate without its partner cannot be shown; damaged \u pairs become U+FFFD.
-    for (qsizetype i = 0; i < m_text.size(); ++i) {
-        const QChar c = m_text.at(i);
-        if (c.isHighSurrogate() && i + 1 < m_text.size() && m_text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            m_text[i] = QChar::ReplacementCharacter;
-    }
+    replaceLoneSurrogates(m_text);
     m_cursor.insertText(m_text, charFormat(m_textProps));
     m_text.clear();
 }
@@ -890,6 +895,7 @@ void Reader::finish() {
 
 void Reader::commitFontEntry() {
     if (m_entryFont >= 0) {
+        replaceLoneSurrogates(m_entry.name);
         m_entry.name = m_entry.name.trimmed();
         if (!m_entry.name.isEmpty() && !m_fonts.contains(m_entryFont))
             m_fonts.emplace(m_entryFont, m_entry);
