@@ -22,6 +22,9 @@ struct DamagedCase {
     QString text; // the readable text that must survive
     int faults;
 };
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 int faultsOf(const ReadReport& r) {
     return (r.hasHeader ? 0 : NoHeader) | (r.unclosedGroups > 0 ? CutShort : 0) |
@@ -71,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CutShort | BinaryCut},
         DamagedCase{"NegativeBinary", R"({\rtf1 a\bin-5 b})", utf16(u"ab"), None},
         DamagedCase{"BinaryHidesBraces", R"({\rtf1 a\bin3 {}}b})", utf16(u"ab"), None},
-        DamagedCase{"LongControlWord", "{\\rtf1 " + repeat("a", 100000) + " text}", utf16(u"text"),
-                    None},
+        DamagedCase{"LongControlWord", "{\\rtf1 \\" + repeat("a", 100000) + " text}",
+                    utf16(u"text"), None},
         DamagedCase{"LongNumber", "{\\rtf1\\fs" + repeat("9", 100000) + " text}", utf16(u"text"),
                     None},
         DamagedCase{"DeepNesting",
@@ -101,6 +104,14 @@ TEST(Damaged, HugeNumbersAreClamped) {
     const Paragraph p = paragraphs(doc).at(1);
     EXPECT_EQ(p.firstIndent, -31680);
     EXPECT_EQ(p.leftIndent, 31680);
+}
+
+TEST(Damaged, LoneSurrogateInAFontName) {
+    // Regression: the writer leaves lone surrogates out, so a name that kept one read back
+    // as another name.
+    QTextDocument doc;
+    readRtf(R"({\rtf1{\fonttbl{\f0 \u-10179? Arial;}}{\f0 x}})", &doc);
+    EXPECT_EQ(runWith(doc, QStringLiteral("x")).family, QString::fromUtf16(u"\uFFFD Arial"));
 }
 
 TEST(Damaged, ManyFormatChangesStayLinear) {

@@ -54,5 +54,7 @@ std::ostream& operator<<(std::ostream& out, const Paragraph& paragraph);
 } // namespace orrery::rtf::test
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* out) { *out << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* out) {
+    *out << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE

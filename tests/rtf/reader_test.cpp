@@ -35,6 +35,9 @@ struct TextCase {
     const char* rtf;
     const char16_t* text;
 };
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReaderText : public ::testing::TestWithParam<TextCase> {};
 
@@ -61,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"FallbackControlWordCounts", R"({\rtf1\uc2 \u937\'3f\tab x})", u"Ωx"},
         TextCase{"GroupEndStopsFallback", R"({\rtf1\uc3 {\u937}ab})", u"Ωab"},
         TextCase{"UcIsGroupScoped", R"({\rtf1 {\uc2 \u937??}\u937?z})", u"ΩΩz"},
+        TextCase{"ControlCharactersAreNoText", R"({\rtf1 a\u1?b\u65532?c\u9?d\u127?})", u"abc\td"},
         TextCase{"ControlSymbols", R"({\rtf1 a\~b\-c\_d\|e\:f})", u"a\u00A0b\u00ADc\u2011def"},
         TextCase{"NamedCharacters",
                  R"({\rtf1 \emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote})", u"—–•‘’“”"},
@@ -169,7 +173,7 @@ TEST(Reader, Colours) {
 
 TEST(Reader, ParagraphFormatting) {
     const auto doc = read(R"({\rtf1\pard\ql left\par\pard\qc centre\par\pard\qr right\par)"
-                          R"(\pard\qj\fi-360\li720\ri1440\sb120\sa240 justified\par)"
+                          R"(\pard\qj\fi-360\li720\ri1440\sb120\sa240 justified\par )"
                           R"(kept\par\pard reset\par})");
     const std::vector<Paragraph> p = paragraphs(*doc);
     ASSERT_EQ(p.size(), 6u);
@@ -190,6 +194,18 @@ TEST(Reader, ParagraphFormatting) {
     EXPECT_EQ(p[5].firstIndent, 0);
     // Twips reach the document as pixels at 96 per inch.
     EXPECT_DOUBLE_EQ(doc->findBlockByNumber(3).blockFormat().leftMargin(), 48.0);
+}
+
+TEST(Reader, ClosingParKeepsTheLastParagraphsFormatting) {
+    // Regression: dropping the empty block after the final \par took its default formats.
+    const auto doc = read(R"({\rtf1\pard\qc one\par\pard\qr\li720 two\par})");
+    const std::vector<Paragraph> p = paragraphs(*doc);
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[1].alignment, Qt::AlignRight);
+    EXPECT_EQ(p[1].leftIndent, 720);
+    const auto empty = read(R"({\rtf1\pard\qj\fs40\par})");
+    EXPECT_EQ(paragraphs(*empty).at(0).alignment, Qt::AlignJustify);
+    EXPECT_EQ(empty->begin().charFormat().fontPointSize(), 20);
 }
 
 TEST(Reader, LastParagraphTakesTheFormattingOfItsText) {

@@ -4,6 +4,7 @@
 
 #include "rtf/reader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -67,12 +68,17 @@ struct FailureCase {
     const char* outName;
     const char* message;
 };
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ToolFailure : public Tool, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ToolFailure, ExitsWithAMessageAndLeavesTheOutputAlone) {
     const FailureCase& c = GetParam();
-    if (c.in)
+    if (c.in && QByteArray(c.in) == "/")
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QLatin1String(c.inName)));
+    else if (c.in)
         write(c.inName, c.in);
     write("old.txt", "old contents\n");
     const QString out =
@@ -91,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownOutputType", "{\\rtf1 x}", "in.rtf", "out.pdf",
                     "out.pdf: unknown file type"},
         FailureCase{"MissingInput", nullptr, "missing.rtf", "OLD", "cannot read"},
-        FailureCase{"InputIsAFolder", nullptr, "", "OLD", "unknown file type"},
+        FailureCase{"InputIsAFolder", "/", "folder.rtf", "OLD", "cannot read"},
         FailureCase{"NotRtf", "plain words", "in.rtf", "OLD", "not an RTF file"},
         FailureCase{"UnwritableOutput", "{\\rtf1 x}", "in.rtf", "/nonexistent-dir/out.txt",
                     "cannot write /nonexistent-dir/out.txt"}),

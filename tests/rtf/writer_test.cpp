@@ -90,7 +90,7 @@ std::unique_ptr<QTextDocument> sampleDocument() {
     c.insertBlock(block(Qt::AlignLeft), chars(QStringLiteral("Arial"), 20)); // empty
 
     c.insertBlock(block(Qt::AlignLeft));
-    c.insertText(QStringLiteral("Last"), chars(QString::fromUtf16(u"Ñandú; Sans"), 10.5));
+    c.insertText(QStringLiteral("Last"), chars(QString::fromUtf16(u"Ñandú Sans"), 10.5));
     return doc;
 }
 
@@ -129,6 +129,9 @@ struct TextCase {
     const char* name;
     const char16_t* text;
 };
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WriterText : public ::testing::TestWithParam<TextCase> {};
 
@@ -147,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TextCase{"Specials", u"\\{}\\par {\\b x}"},
                       TextCase{"Windows1252", u"café € ‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ ÿ"},
                       TextCase{"BeyondWindows1252", u"Ω ≠ 日本 \uFFFD"},
-                      TextCase{"HighBmpNegativeEscape", u"\uFB00\uFFFC\uE000"},
+                      TextCase{"HighBmpNegativeEscape", u"\uFB00\uF000\uE000"},
                       TextCase{"OutsideBmp", u"\U0001F600\U00010000"},
                       TextCase{"QuestionMarksAfterEscapes", u"Ω? ?Ω ??"},
                       TextCase{"Whitespace", u"  two  spaces\tand\ttabs  "},
@@ -159,6 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
                                            u"word word word word word word word word word word "
                                            u"word word word word word word word word word word "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Writer, FontNamesWithSyntaxCharacters) {
+    // ';' ends a font table entry, so it is written as \'3b (which LibreOffice still takes
+    // for the end; no real font has one).
+    const QString name = QStringLiteral("Odd; {Name} \\ x");
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(QStringLiteral("text"), chars(name, 12));
+    EXPECT_EQ(runWith(*readBack(writeRtf(doc)), QStringLiteral("text")).family, name);
+}
 
 TEST(Writer, UnsetFormattingTakesTheDocumentFont) {
     QTextDocument doc;
@@ -209,25 +221,17 @@ TEST(Writer, OutputMatchesTheCheckedSample) {
 }
 
 TEST(Writer, LibreOfficeReadsWhatWeWrite) {
-    // LibreOffice's re-save of writer_sample.rtf holds the same text and formatting. It has
-    // no highlight and no empty-paragraph font to compare, and writes its own default
-    // spacing, so those are left out.
+    // LibreOffice's re-save of writer_sample.rtf holds the same text and formatting.
     const auto original = sampleDocument();
     QTextDocument resaved;
-    readRtf(fixture("writer_sample_libreoffice.rtf"), &resaved);
+    EXPECT_TRUE(readRtf(fixture("writer_sample_libreoffice.rtf"), &resaved).clean());
     EXPECT_EQ(resaved.toRawText(), original->toRawText());
     const std::vector<Paragraph> want = paragraphs(*original);
     const std::vector<Paragraph> got = paragraphs(resaved);
     ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        Paragraph w = want[i];
-        for (TextRun& r : w.runs)
-            r.background = QColor();
-        Paragraph g = got[i];
-        for (TextRun& r : g.runs)
-            r.background = QColor();
-        EXPECT_EQ(g, w) << "paragraph " << i;
-    }
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(got[i], want[i]) << "paragraph " << i;
+    EXPECT_EQ(resaved.findBlockByNumber(4).charFormat().fontPointSize(), 20);
 }
 
 } // namespace
