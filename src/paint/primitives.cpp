@@ -91,6 +91,96 @@ void DrawCross(QPainter& painter, int left, int top, int size, const QColor& col
     }
 }
 
+// ---- Text lines -----------------------------------------------------------------------------
+
+// Captions are drawn on every paint of every item, and laying a line out in a rectangle with
+// an accelerator costs far more than drawing it at a point. A caption is prepared once per
+// font: the text shown, its width, and the span of its underlined character.
+enum class Mnemonics { Show, Literal };
+
+struct PreparedLine {
+    QString text; // as shown
+    qreal width = 0;
+    int ascent = 0;
+    qreal underlineFrom = 0; // the accelerator's extent along the line; empty when none
+    qreal underlineTo = 0;
+};
+
+struct LineKey {
+    QFont font;
+    QString text;
+    Mnemonics mnemonics = Mnemonics::Show;
+    bool operator==(const LineKey&) const = default;
+};
+
+size_t qHash(const LineKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.font, key.text, int(key.mnemonics));
+}
+
+// '&' marks the next character as the accelerator and is not shown; "&&" shows one '&'.
+const PreparedLine& Prepared(const QFont& font, const QString& text, Mnemonics mnemonics) {
+    static QCache<LineKey, PreparedLine> cache(4096);
+    LineKey key{font, text, mnemonics};
+    if (PreparedLine* hit = cache.object(key))
+        return *hit;
+    QString shown;
+    qsizetype accelerator = -1;
+    if (mnemonics == Mnemonics::Show) {
+        shown.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('&')) {
+                if (++i >= text.size())
+                    break;
+                if (text[i] != QLatin1Char('&') && accelerator < 0)
+                    accelerator = shown.size();
+            }
+            shown.append(text[i]);
+        }
+    } else {
+        shown = text;
+    }
+    auto* line = new PreparedLine;
+    const QFontMetricsF metrics(font);
+    line->text = shown;
+    line->width = metrics.horizontalAdvance(shown);
+    line->ascent = QFontMetrics(font).ascent();
+    if (accelerator >= 0) {
+        line->underlineFrom = metrics.horizontalAdvance(shown.left(accelerator));
+        line->underlineTo =
+            line->underlineFrom + metrics.horizontalAdvance(shown.mid(accelerator, 1));
+    }
+    cache.insert(std::move(key), line, 1);
+    return *line;
+}
+
+// One line, left-aligned and vertically centred in rect and clipped to it; in opaque mode the
+// text's own extent takes the background first.
+void DrawLine(QPainter& painter, const QFont& font, const QRect& rect, const PreparedLine& line) {
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const QFontMetrics metrics(font);
+    const int top = rect.y() + (rect.height() - metrics.height()) / 2;
+    const QRectF extent(rect.x(), top, line.width, metrics.height());
+    const bool clip = !QRectF(rect).contains(extent);
+    if (clip) {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+    }
+    if (painter.backgroundMode() == Qt::OpaqueMode)
+        painter.fillRect(extent.intersected(QRectF(rect)), painter.background());
+    painter.drawText(QPointF(rect.x(), top + line.ascent), line.text);
+    if (line.underlineTo > line.underlineFrom) {
+        const qreal ratio = RatioOf(painter);
+        const qreal y = qRound((top + metrics.ascent() + metrics.underlinePos()) * ratio) / ratio;
+        const qreal thickness = qMax<qreal>(1.0, qRound(metrics.lineWidth() * ratio)) / ratio;
+        painter.fillRect(QRectF(rect.x() + line.underlineFrom, y,
+                                line.underlineTo - line.underlineFrom, thickness),
+                         painter.pen().color());
+    }
+    if (clip)
+        painter.restore();
+}
+
 } // namespace
 
 // ---- Transparent copies ---------------------------------------------------------------------
@@ -265,26 +355,25 @@ void DrawCheck(Canvas& canvas, int x, int y, int extent) {
 
 void DrawCaptionText(Canvas& canvas, const QRect& rect, const QString& caption) {
     if (QPainter* painter = canvas.Painter())
-        painter->drawText(
-            rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
-            caption);
+        DrawLine(*painter, canvas.Font(), rect, Prepared(canvas.Font(), caption, Mnemonics::Show));
 }
 
 void DrawPlainText(Canvas& canvas, const QRect& rect, const QString& text) {
     if (QPainter* painter = canvas.Painter())
-        painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        DrawLine(*painter, canvas.Font(), rect, Prepared(canvas.Font(), text, Mnemonics::Literal));
 }
 
 void DrawTurnedText(Canvas& canvas, const QPoint& origin, const QString& text) {
     QPainter* painter = canvas.Painter();
     if (!painter || text.isEmpty())
         return;
-    const int along = canvas.TextWidth(text) + 8;
+    const PreparedLine& line = Prepared(canvas.Font(), text, Mnemonics::Literal);
     painter->save();
     painter->translate(origin);
     painter->rotate(90);
-    painter->drawText(QRect(0, 0, along, canvas.TextHeight()),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+    if (painter->backgroundMode() == Qt::OpaqueMode)
+        painter->fillRect(QRectF(0, 0, line.width, canvas.TextHeight()), painter->background());
+    painter->drawText(QPointF(0, line.ascent), line.text);
     painter->restore();
 }
 

@@ -1,0 +1,317 @@
+#include "render.h"
+
+#include "layout/layouts.h"
+#include "model/catalogue.h"
+#include "model/toolbars.h"
+#include "paint/painter.h"
+#include "paint/primitives.h"
+#include "paint/shared.h"
+#include "platform/canvas.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace orrery::defs {
+namespace {
+
+const char kUsage[] =
+    "usage: orrery-defs render FILE --toolbar NAME --look docked|docked-vertical|floating|menu\n"
+    "                          [--hot CAPTION] [--down CAPTION] [--scale N] -o OUT.png\n";
+
+void Complain(const QString& text) {
+    std::fprintf(stderr, "orrery-defs render: %s\n", qPrintable(text));
+}
+
+// The width a newly created window asks for, less its margins, picks the floating layout.
+constexpr int kDesignWidth = 387;
+
+// The candidate a floating toolbar window shows for a requested width: the narrowest one that
+// is still wider, the first when even that fits, the last when none is narrow enough; a menu
+// always shows its column.
+tbLayout* FloatingLayout(const tbToolbar& toolbar, int width) {
+    const tbLayouts& layouts = *toolbar.Layouts;
+    if (layouts.IsEmpty())
+        return nullptr;
+    if (toolbar.IsMenu)
+        return layouts.Count() > 1 ? layouts[1] : layouts[0];
+    for (int i = 0; i < layouts.Count(); ++i)
+        if (layouts[i]->Width <= width)
+            return i == 0 ? layouts[0] : layouts[i - 1];
+    return layouts.Last();
+}
+
+// The window of a floating toolbar is exactly its layout plus margins.
+QSize WindowSize(const tbToolbar& toolbar) {
+    const tbLayout& layout = *toolbar.Layout;
+    const int side = toolbar.IsMenu ? 9 : 14;
+    const int top = CaptionHeight(toolbar) + (toolbar.IsMenu ? 0 : toolbar.IsMainMenu ? -1 : 5);
+    return QSize(std::max(30, side + layout.Width), top + layout.Height);
+}
+
+QRect ItemsRect(const tbToolbar& toolbar, const QSize& window) {
+    const int c = CaptionHeight(toolbar);
+    if (toolbar.IsMenu)
+        return RectLTRB(3, c, window.width() - 4, window.height());
+    return RectLTRB(6, c + 2, window.width() - 4, window.height());
+}
+
+// The window's look without the window: background, items, frame, caption strip, title and
+// close button, drawn with the painter and its primitives. Replaced by the window's own
+// painting when the tool is given one.
+void PaintWindowStandIn(tbToolbar& toolbar, Canvas& canvas, const QSize& size) {
+    QPainter& painter = *canvas.Painter();
+    const QRect all(QPoint(0, 0), size);
+    const int w = size.width();
+    const int c = CaptionHeight(toolbar);
+    painter.fillRect(all, SysColor(SysColour::BtnFace));
+    PaintToolbar(toolbar, canvas, all, ItemsRect(toolbar, size), ItemSizeFor(toolbar), nullptr);
+    DrawFrame(canvas, all, toolbar.Customising ? 3 : 2, FrameDepth::Raised,
+              FrameEmphasis::Emphasised);
+    const bool titled = toolbar.CaptionStyle == 2 || toolbar.Customising;
+    if (toolbar.CaptionStyle == 1 || titled)
+        painter.fillRect(RectLTRB(4, 4, w - 4, c),
+                         SysColor(toolbar.CaptionStyle == 1 ? SysColour::InactiveCaption
+                                                            : SysColour::ActiveCaption));
+    if (!titled)
+        return;
+    const bool closable = !toolbar.UserCannotClose || toolbar.Customising;
+    painter.setPen(Qt::white);
+    painter.setBackground(SysColor(SysColour::ActiveCaption));
+    painter.setBackgroundMode(Qt::TransparentMode);
+    DrawPlainText(canvas, RectLTRB(6, 4, w - 4 - c + (closable ? 0 : c - 2), c), toolbar.Name);
+    if (closable)
+        DrawCaptionCloseButton(canvas, RectLTRB(w - c + 2, 6, w - 6, c - 2), ButtonPush::Up);
+}
+
+const PlacedItem* FindItem(const std::vector<PlacedItem>& items, const QString& caption) {
+    for (const PlacedItem& item : items)
+        if (item.command->Caption == caption)
+            return &item;
+    // "Bold" finds "&Bold": the accelerator is not what a user types.
+    for (const PlacedItem& item : items)
+        if (RemoveChar(item.command->Caption, QLatin1Char('&')) == caption)
+            return &item;
+    return nullptr;
+}
+
+bool ParseLook(const QString& text, RenderLook* look) {
+    if (text == QLatin1String("docked"))
+        *look = RenderLook::Docked;
+    else if (text == QLatin1String("docked-vertical"))
+        *look = RenderLook::DockedVertical;
+    else if (text == QLatin1String("floating"))
+        *look = RenderLook::Floating;
+    else if (text == QLatin1String("menu"))
+        *look = RenderLook::Menu;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+QFont RenderFont() {
+    QFont font = QGuiApplication::font();
+    int size = 15;
+    font.setPixelSize(size);
+    while (size > 6 && QFontMetrics(font).height() > 15)
+        font.setPixelSize(--size);
+    return font;
+}
+
+bool ParseRenderArguments(const QStringList& args, RenderRequest* request, QString* error) {
+    *request = RenderRequest();
+    bool haveLook = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool takesValue = arg == QLatin1String("--toolbar") ||
+                                arg == QLatin1String("--look") || arg == QLatin1String("--hot") ||
+                                arg == QLatin1String("--down") || arg == QLatin1String("--scale") ||
+                                arg == QLatin1String("-o");
+        if (takesValue) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("%1 needs a value").arg(arg);
+                return false;
+            }
+            const QString value = args[++i];
+            if (arg == QLatin1String("--toolbar")) {
+                request->toolbar = value;
+            } else if (arg == QLatin1String("--look")) {
+                if (!ParseLook(value, &request->look)) {
+                    *error = QStringLiteral("unknown look \"%1\" (docked, docked-vertical, "
+                                            "floating or menu)")
+                                 .arg(value);
+                    return false;
+                }
+                haveLook = true;
+            } else if (arg == QLatin1String("--hot")) {
+                request->hot = value;
+            } else if (arg == QLatin1String("--down")) {
+                request->down = value;
+            } else if (arg == QLatin1String("--scale")) {
+                bool ok = false;
+                request->scale = value.toDouble(&ok);
+                if (!ok || request->scale < 1.0 || request->scale > 8.0) {
+                    *error =
+                        QStringLiteral("--scale wants a number from 1 to 8, not \"%1\"").arg(value);
+                    return false;
+                }
+            } else {
+                request->output = value;
+            }
+        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            *error = QStringLiteral("unknown option %1").arg(arg);
+            return false;
+        } else if (request->file.isEmpty()) {
+            request->file = arg;
+        } else {
+            *error = QStringLiteral("one definitions file only (also got \"%1\")").arg(arg);
+            return false;
+        }
+    }
+    if (request->file.isEmpty())
+        *error = QStringLiteral("no definitions file");
+    else if (request->toolbar.isEmpty())
+        *error = QStringLiteral("no --toolbar");
+    else if (!haveLook)
+        *error = QStringLiteral("no --look");
+    else if (request->output.isEmpty())
+        *error = QStringLiteral("no output file (-o OUT.png)");
+    else
+        return true;
+    return false;
+}
+
+QImage RenderToolbar(tbToolbar& toolbar, const RenderRequest& request, QString* error,
+                     const WindowPainter& window) {
+    const QFont font = RenderFont();
+    const Canvas measure(font, request.scale);
+
+    // The look decides how the toolbar is shown; a menu look pops it up as a plain menu.
+    toolbar.Docked =
+        request.look == RenderLook::Docked || request.look == RenderLook::DockedVertical;
+    toolbar.Vertical = request.look == RenderLook::DockedVertical;
+    if (request.look == RenderLook::Menu) {
+        toolbar.IsMenu = true;
+        toolbar.IsMainMenu = false;
+        toolbar.CaptionStyle = 0;
+    }
+    toolbar.ComputeLayouts(measure);
+    toolbar.Layout =
+        toolbar.Docked ? toolbar.Layouts->First() : FloatingLayout(toolbar, kDesignWidth - 15);
+    if (!toolbar.Layout) {
+        *error = QStringLiteral("toolbar \"%1\" has no layout").arg(toolbar.Name);
+        return {};
+    }
+    const QSize windowSize = toolbar.Docked ? QSize() : WindowSize(toolbar);
+    const QRect origin = toolbar.Docked ? QRect() : ItemsRect(toolbar, windowSize);
+
+    const std::vector<PlacedItem> items =
+        PlaceItems(toolbar, measure, origin, ItemSizeFor(toolbar));
+    if (!request.down.isEmpty()) {
+        const PlacedItem* item = FindItem(items, request.down);
+        if (!item) {
+            *error =
+                QStringLiteral("no item \"%1\" on toolbar \"%2\"").arg(request.down, toolbar.Name);
+            return {};
+        }
+        item->command->Down = true;
+    }
+    if (!request.hot.isEmpty()) {
+        const PlacedItem* item = FindItem(items, request.hot);
+        if (!item) {
+            *error =
+                QStringLiteral("no item \"%1\" on toolbar \"%2\"").arg(request.hot, toolbar.Name);
+            return {};
+        }
+        // Hot positions are kept along and across the toolbar.
+        toolbar.HotCommand = item->command;
+        toolbar.HotGroup = item->group;
+        toolbar.HotIndex = item->index;
+        toolbar.HotX = toolbar.Vertical ? item->rect.y() : item->rect.x();
+        toolbar.HotY = toolbar.Vertical ? item->rect.x() : item->rect.y();
+    }
+
+    const qreal ratio = request.scale;
+    const auto makeImage = [ratio](const QSize& size) {
+        QImage image(qCeil(size.width() * ratio), qCeil(size.height() * ratio),
+                     QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(SysColor(SysColour::BtnFace));
+        return image;
+    };
+
+    if (!toolbar.Docked) {
+        QImage image = makeImage(windowSize);
+        Canvas canvas(&image, font);
+        if (window)
+            window(toolbar, canvas, windowSize);
+        else
+            PaintWindowStandIn(toolbar, canvas, windowSize);
+        return image;
+    }
+
+    // A dock area paints a toolbar into a scratch image at its origin and keeps the size the
+    // painter returns; so does the tool.
+    const tbLayouts& layouts = *toolbar.Layouts;
+    const QSize scratch(std::max(layouts.DockedWidth, 30) + 64,
+                        std::max(layouts.DockedHeight, 30) + 64);
+    QImage image = makeImage(scratch);
+    std::optional<QSize> size;
+    {
+        Canvas canvas(&image, font);
+        size = PaintToolbar(toolbar, canvas, QRect(QPoint(0, 0), scratch), QRect(),
+                            ItemSizeFor(toolbar), nullptr);
+    }
+    if (!size) {
+        *error = QStringLiteral("toolbar \"%1\" has no layout").arg(toolbar.Name);
+        return {};
+    }
+    QImage cut = image.copy(0, 0, qCeil(size->width() * ratio), qCeil(size->height() * ratio));
+    cut.setDevicePixelRatio(ratio);
+    return cut;
+}
+
+int RunRender(const QStringList& args, const DefinitionsReader& read, const WindowPainter& window) {
+    RenderRequest request;
+    QString error;
+    if (!ParseRenderArguments(args, &request, &error)) {
+        Complain(error);
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    tbCategories catalogue;
+    tbToolbars toolbars(&catalogue);
+    if (!read(request.file, catalogue, toolbars, &error)) {
+        Complain(error.isEmpty() ? QStringLiteral("cannot read %1").arg(request.file) : error);
+        return 1;
+    }
+    tbToolbar* toolbar = toolbars.FindByName(request.toolbar);
+    if (!toolbar) {
+        QStringList names;
+        for (const tbToolbar* t : toolbars)
+            names << QLatin1Char('"') + t->Name + QLatin1Char('"');
+        Complain(
+            QStringLiteral("no toolbar \"%1\" in %2 (it has %3)")
+                .arg(request.toolbar, request.file,
+                     names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))));
+        return 1;
+    }
+    const QImage image = RenderToolbar(*toolbar, request, &error, window);
+    if (image.isNull()) {
+        Complain(error);
+        return 1;
+    }
+    if (!image.save(request.output, "PNG")) {
+        Complain(QStringLiteral("cannot write %1").arg(request.output));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace orrery::defs
