@@ -84,7 +84,8 @@ private:
     int colourIndex(const QColor& colour);
     QByteArray propsWords(const RunProps& p);
     void writeBlock(const QTextBlock& block);
-    void writeText(const QString& text);
+    enum class LineBreaks { Allowed, None };
+    void writeText(const QString& text, LineBreaks breaks = LineBreaks::Allowed);
     void writeChar(char32_t c);
     void put(const char* s) { put(QByteArray(s)); }
     void put(const QByteArray& s) {
@@ -112,12 +113,11 @@ QByteArray Writer::run() {
     for (int i = 0; i < m_fonts.size(); ++i) {
         put("{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ");
         // A ';' would end the name early; as an escape it is part of it.
-        QString name = m_fonts[i];
-        for (QChar c : name) {
-            if (c == u';')
+        const QStringList parts = m_fonts[i].split(u';');
+        for (qsizetype part = 0; part < parts.size(); ++part) {
+            if (part > 0)
                 put("\\'3b");
-            else
-                writeChar(c.unicode());
+            writeText(parts[part], LineBreaks::None);
         }
         put(";}");
     }
@@ -245,7 +245,7 @@ void Writer::writeBlock(const QTextBlock& block) {
     newline();
 }
 
-void Writer::writeText(const QString& text) {
+void Writer::writeText(const QString& text, LineBreaks breaks) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
@@ -256,7 +256,7 @@ void Writer::writeText(const QString& text) {
         // do not move the breaks.
         const qsizetype before = m_out.size();
         writeChar(c);
-        if (m_out.size() != before && m_column > kLineLength)
+        if (breaks == LineBreaks::Allowed && m_out.size() != before && m_column > kLineLength)
             newline();
     }
 }

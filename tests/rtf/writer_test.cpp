@@ -163,10 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
                                            u"word word word word word word word word word word "}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Writer, FontNamesWithSyntaxCharacters) {
+TEST(Writer, FontNamesWithSyntaxAndUnicodeCharacters) {
     // ';' ends a font table entry, so it is written as \'3b (which LibreOffice still takes
-    // for the end; no real font has one).
-    const QString name = QStringLiteral("Odd; {Name} \\ x");
+    // for the end; no real font has one). Regression: characters outside the BMP were lost.
+    const QString name = QString::fromUtf16(u"Odd; {Name} \\ é Ω \U0001F600 x");
     QTextDocument doc;
     QTextCursor(&doc).insertText(QStringLiteral("text"), chars(name, 12));
     EXPECT_EQ(runWith(*readBack(writeRtf(doc)), QStringLiteral("text")).family, name);
