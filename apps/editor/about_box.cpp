@@ -17,13 +17,14 @@ namespace orrery::editor {
 
 std::optional<MemoryStatus> ReadMemoryStatus(const QString& meminfoPath) {
     QFile file(meminfoPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    // Files under /proc report a size of 0 and are read to their end, not to their size.
     // Lines read "MemTotal:       16315836 kB".
     qint64 total = -1, available = -1, free = -1, buffers = -1, cached = -1;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine(256);
-        const int colon = line.indexOf(':');
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             continue;
         const QByteArray key = line.left(colon);

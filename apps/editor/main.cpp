@@ -1,21 +1,36 @@
-// The demo editor's entry point. Until the editor's main form lands, it opens a window that
-// says so.
+// orrery-editor: the demo rich-text editor, whose menus and toolbars are all the kit's.
+
+#include "about_box.h"
+#include "main_form.h"
+#include "prompts.h"
+#include "startup.h"
+
+#include "platform/log.h"
+#include "platform/messagebox.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QMessageBox>
+
+using namespace orrery;
+using namespace orrery::editor;
 
 int main(int argc, char** argv) {
-    // Floating toolbars and pop-ups place their own windows, which only X11 allows.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    ChooseDisplayPlatform();
+    // Every run starts a fresh diagnostic log.
+    ClearLog();
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orrery-editor"));
-    QLabel label(QStringLiteral("The Orrery demo editor is not built yet.\n"
-                                "Its toolbars and menus will appear here."));
-    label.setAlignment(Qt::AlignCenter);
-    label.setMargin(40);
-    label.setWindowTitle(QStringLiteral("Orrery"));
-    label.show();
+    // The kit's message boxes carry the application's title.
+    SetMessageHandler([](const QString& text) {
+        QMessageBox::information(QApplication::activeWindow(),
+                                 QString::fromLatin1(kApplicationTitle), text);
+    });
+
+    RegisterBundledFont(BundledFontFolders());
+
+    TMainForm form;
+    form.CreateAboutBox();
+    form.show();
     return app.exec();
 }

@@ -1,8 +1,12 @@
 // The ruler's markers, the About box's memory figures and the start-up steps.
 
+#include "editor_fixture.h"
+
 #include "about_box.h"
 #include "ruler.h"
 #include "startup.h"
+
+#include "rtf/reader.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,9 +16,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace orrery::editor::test {
 namespace {
@@ -53,6 +54,27 @@ TEST(Ruler, ItsBaseLineSpansTheRuler) {
     ruler.resize(321, 29);
     EXPECT_EQ(ruler.RulerLine->width(), 311);
     EXPECT_EQ(ruler.height(), 29);
+}
+
+using RulerOnForm = EditorTest;
+
+TEST_F(RulerOnForm, FollowsTheParagraphIndentsOfTheSelection) {
+    form->resize(700, 500);
+    form->show();
+    // RTF indents in twips: first paragraph none; second left 720, first line -360, right 1440.
+    rtf::readRtf("{\\rtf1\\ansi\\pard plain\\par\\pard\\li720\\fi-360\\ri1440 indented\\par}",
+                 form->RichEdit1->document());
+    const int width = form->Ruler->width();
+    Select(2, 2);
+    EXPECT_EQ(form->Ruler->FirstInd->x(), 2);
+    EXPECT_EQ(form->Ruler->LeftInd->x(), 2);
+    EXPECT_EQ(form->Ruler->RightInd->x(), width - 14);
+    Select(8, 8);
+    // first line at 360 twips = 18 pt, the others 18 pt further, right 72 pt.
+    EXPECT_EQ(form->Ruler->FirstInd->x(), 26);
+    EXPECT_EQ(form->Ruler->LeftInd->x(), 50);
+    EXPECT_EQ(form->Ruler->RightInd->x(), width - 110);
+    form->hide();
 }
 
 class AboutBoxTest : public testing::Test {
@@ -98,6 +120,19 @@ TEST_F(AboutBoxTest, ReadsOlderAndDamagedMemoryFiles) {
         EXPECT_EQ(box.PhysMem->text(), QString::fromLatin1(c.physical));
         EXPECT_EQ(box.FreeRes->text(), QString::fromLatin1(c.inUse));
     }
+}
+
+// Files under /proc say they are empty; their content is there all the same.
+TEST_F(AboutBoxTest, ReadsTheSystemsOwnMemoryFile) {
+    if (!QFile::exists(QStringLiteral("/proc/meminfo")))
+        GTEST_SKIP() << "no /proc/meminfo on this system";
+    const auto status = ReadMemoryStatus(QStringLiteral("/proc/meminfo"));
+    ASSERT_TRUE(status);
+    EXPECT_GT(status->totalPhysKb, 0);
+    EXPECT_GE(status->memoryLoad, 0);
+    EXPECT_LE(status->memoryLoad, 100);
+    TAboutBox box;
+    EXPECT_TRUE(box.PhysMem->text().endsWith(u" KB")) << box.PhysMem->text().toStdString();
 }
 
 TEST_F(AboutBoxTest, UsesTheThousandsSeparatorOfTheLocale) {

@@ -1,0 +1,165 @@
+#pragma once
+
+// TMainForm: the demo editor's main window. Its whole menu bar, menus and toolbars belong to
+// the toolbar manager tbm; the form keeps no menus of its own. It reacts to the manager's
+// three events by category and command name, and pushes the editor's state (styles,
+// alignment, font, enabled clipboard commands) back into the commands by name.
+
+#include "platform/desktop/timer.h"
+#include "rtf/document_file.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <memory>
+
+class QFileDialog;
+class QFontDialog;
+class QPrintDialog;
+class QPrinter;
+class QStatusBar;
+
+namespace orrery {
+class TToolbarManager;
+}
+
+namespace orrery::editor {
+
+class TAboutBox;
+class TRuler;
+
+// The rich-text control: a QTextEdit that reports mouse releases, has no context menu of its
+// own (a right click pops up a toolbar instead) and keeps a formatting rectangle inside its
+// client area.
+class TRichEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TRichEdit(QWidget* parent = nullptr);
+
+    std::function<void(Qt::MouseButton button, QPoint pos)> OnMouseUp;
+
+    // Keeps the text `horizontal` pixels from the left and right edges.
+    void SetFormattingRect(int horizontal);
+    int FormattingMargin() const;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // The stored menus and toolbars come from commandsFile (a file or Qt resource holding the
+    // manager's "Commands" data).
+    explicit TMainForm(const QString& commandsFile = DefaultCommandsFile(),
+                       QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    static QString DefaultCommandsFile();
+
+    // Components, in the form's order. The dock areas daTop, ToolbarDockArea1,
+    // ToolbarDockArea2, ToolbarDockArea3 and ToolbarDockArea4 come first; their numbers 1 to 5
+    // are what docked toolbars store.
+    QStatusBar* StatusBar = nullptr;
+    TRuler* Ruler = nullptr;
+    TRichEdit* RichEdit1 = nullptr;
+    // The standard dialogs are made on first use.
+    QFileDialog* OpenDialog();
+    QFileDialog* SaveDialog();
+    QPrintDialog* PrintDialog();
+    QFontDialog* FontDialog1();
+    TToolbarManager* tbm = nullptr;
+    // The splash a third of a second after start-up, and the Paste command following the
+    // clipboard. Both run from creation on.
+    Timer timerAbout{333};
+    Timer timerPaste{200};
+
+    // The About box of the run, made at start-up; the Help menu makes one if there is none.
+    QPointer<TAboutBox> AboutBox;
+    void CreateAboutBox(const QString& meminfoPath = QStringLiteral("/proc/meminfo"));
+
+    // Form fields.
+    QString FileName() const { return m_fileName; }
+    const QStringList& FontNames() const { return m_fontNames; }
+    bool Updating() const { return m_updating; }
+
+    // Handlers.
+    void FormCreate();
+    void FormResize();
+    void FormPaint();
+    bool FormCloseQuery();
+    void SelectionChange();
+    void RichEdit1MouseUp(Qt::MouseButton button, QPoint pos);
+    void tbmCommandSelected(TToolbarManager* Sender, const QString& strCategory,
+                            const QString& strCommand, const QString& strCaption, bool flgValue);
+    void tbmDropdown(TToolbarManager* Sender, const QString& strCategory, const QString& strCommand,
+                     QStringList& slValues);
+    void tbmEditChanged(TToolbarManager* Sender, const QString& strCategory,
+                        const QString& strCommand, const QString& strOldText,
+                        const QString& strNewText);
+    void timerPasteTimer();
+    void timerAboutTimer();
+    void ShowHint();
+
+    // Actions. The file actions return whether they went through (a save that failed or was
+    // cancelled returns false, so that nothing unsaved is thrown away after it).
+    void FileNew();
+    void FileOpen();
+    bool FileSave();
+    bool FileSaveAs();
+    void FilePrint();
+    void FileExit();
+    void EditUndo();
+    void EditCut();
+    void EditCopy();
+    void EditPaste();
+    void SelectFont();
+
+    // The save check before New, Open and closing: false when the action must not go on.
+    bool CheckFileSave();
+    void SetFileName(const QString& fileName);
+    void SetEditRect();
+
+    // Whole-point paragraph indents of the selection, as the ruler shows them.
+    struct Indents {
+        int first = 0, left = 0, right = 0;
+    };
+    Indents SelectionIndents() const;
+    // The selection's font name and size as the editor reports them; the size is empty when
+    // the selection has none.
+    QString SelectionFontName() const;
+    QString SelectionFontSize() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTextCharFormat SelectionFormat() const;
+    QFont SelectionFont() const;
+    bool LoadFile(const QString& path);
+    bool SaveFile(const QString& path, rtf::FileFormat format);
+    rtf::FileFormat SaveFormatFor(const QString& path) const;
+    void MergeFormat(const QTextCharFormat& format);
+    void SetupRuler();
+
+    QString m_fileName;
+    rtf::FileFormat m_fileFormat = rtf::FileFormat::Rtf;
+    QStringList m_fontNames;
+    bool m_updating = false;
+    QString m_initialDir;
+    QFileDialog* m_openDialog = nullptr;
+    QFileDialog* m_saveDialog = nullptr;
+    QPrintDialog* m_printDialog = nullptr;
+    QFontDialog* m_fontDialog = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+// The check box of the open dialog that opens a file read-only.
+inline constexpr const char* kOpenReadOnlyName = "OpenReadOnly";
+
+} // namespace orrery::editor

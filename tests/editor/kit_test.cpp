@@ -1,0 +1,109 @@
+// The editor driven through the kit itself: the mouse on its floating toolbars and pop-ups.
+
+#include "editor_fixture.h"
+
+#include "model/toolbars.h"
+#include "paint/painter.h"
+#include "platform/desktop/desktop.h"
+#include "window/toolbar_window.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace orrery::editor::test {
+namespace {
+
+class ThroughTheKit : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        Desktop::Instance().ReleaseCapture();
+        form->show();
+    }
+    void TearDown() override {
+        Desktop::Instance().FlushPostedInput();
+        Desktop::Instance().ReleaseCapture();
+        EditorTest::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    tbToolbar* Toolbar(const QString& name) const {
+        tbToolbar* toolbar = form->tbm->Toolbars->FindByName(name);
+        EXPECT_TRUE(toolbar && toolbar->Window) << name.toStdString();
+        return toolbar;
+    }
+
+    // A point inside the item of the command with that caption, on the screen.
+    static QPoint On(tbToolbar* toolbar, const QString& caption) {
+        TfrmTB* window = toolbar->Window;
+        for (const PlacedItem& item :
+             PlaceItems(*toolbar, window->WindowCanvas(), window->ItemsRect(), window->ItemSize()))
+            if (item.command->Caption == caption)
+                return window->mapToGlobal(item.rect.center());
+        ADD_FAILURE() << "no item " << caption.toStdString();
+        return {};
+    }
+
+    void Click(QPoint screen) {
+        auto& desktop = Desktop::Instance();
+        desktop.Input(MouseMsg::MouseMove, screen, 0);
+        desktop.Input(MouseMsg::LButtonDown, screen, MK_LBUTTON);
+        desktop.Input(MouseMsg::LButtonUp, screen, 0);
+        // Move away, so that the next click starts afresh.
+        desktop.Input(MouseMsg::MouseMove, screen + QPoint(0, 400), 0);
+    }
+};
+
+TEST_F(ThroughTheKit, FormattingButtonsFormatTheSelection) {
+    SetHtml(QStringLiteral("<p>one two</p>"));
+    Select(4, 7);
+    tbToolbar* formatting = Toolbar(QStringLiteral("Formatting"));
+    ASSERT_TRUE(formatting && formatting->Window->isVisible());
+
+    Click(On(formatting, QStringLiteral("Bold")));
+    QTextCursor probe(form->RichEdit1->document());
+    probe.setPosition(5);
+    EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(Down(QStringLiteral("Bold")));
+
+    Click(On(formatting, QStringLiteral("Align Centre")));
+    Click(On(formatting, QStringLiteral("Align Centre")));
+    EXPECT_TRUE(Down(QStringLiteral("Align Centre")));
+    EXPECT_FALSE(Down(QStringLiteral("Align Left")));
+    EXPECT_EQ(form->RichEdit1->document()->firstBlock().blockFormat().alignment() &
+                  Qt::AlignHCenter,
+              Qt::AlignHCenter);
+    // Every batch of state changes was closed again.
+    EXPECT_EQ(form->tbm->UpdateCount, 0);
+}
+
+TEST_F(ThroughTheKit, ARightClickInTheTextPopsUpTestOneAsATearOffMenu) {
+    tbToolbar* test1 = Toolbar(QStringLiteral("Test 1"));
+    ASSERT_TRUE(test1);
+    // It starts shown; closed, it can be popped up again.
+    test1->Window->hide();
+    ASSERT_FALSE(test1->Window->isVisible());
+
+    const QPoint inText(40, 30);
+    const QPoint screen = form->RichEdit1->viewport()->mapToGlobal(inText);
+    Desktop::Instance().SetCursorPos(screen);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(inText), QPointF(screen),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->RichEdit1->viewport(), &release);
+
+    EXPECT_TRUE(test1->Window->isVisible());
+    EXPECT_EQ(test1->Window->pos(), screen);
+    EXPECT_EQ(test1->CaptionStyle, 1);
+
+    // A left release does nothing of the kind.
+    test1->Window->hide();
+    QMouseEvent left(QEvent::MouseButtonRelease, QPointF(inText), QPointF(screen), Qt::LeftButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->RichEdit1->viewport(), &left);
+    EXPECT_FALSE(test1->Window->isVisible());
+}
+
+} // namespace
+} // namespace orrery::editor::test
