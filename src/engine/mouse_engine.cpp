@@ -648,7 +648,8 @@ void ToolbarMouseDown(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* are
             // Repeated for the window under the cursor, which must not be this one again.
             if (desktop.Capture() == w.data())
                 w->ReleaseMouse();
-            ClickAtCursor();
+            if (desktop.WindowAt(desktop.CursorPos()) != w.data())
+                ClickAtCursor();
         }
         return;
     }

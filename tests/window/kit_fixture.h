@@ -96,6 +96,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Desktop::Instance().ReleaseCapture();
         Desktop::Instance().SetCursorShape(Qt::ArrowCursor);
+        WindowShared::Mouse().timerIgnoreMouse.SetEnabled(false);
     }
 
     tbCommand* Command(const CommandSpec& spec) {

@@ -182,14 +182,16 @@ void Desktop::PostInput(MouseMsg msg, const QPoint& screen, int keys) {
 
 int Desktop::FlushPostedInput() {
     m_flushScheduled = false;
-    int delivered = 0;
-    while (!m_posted.empty()) {
-        const Posted p = m_posted.front();
-        m_posted.pop_front();
+    // Input posted while these are delivered waits for the next round.
+    std::deque<Posted> posted;
+    posted.swap(m_posted);
+    for (const Posted& p : posted)
         Input(p.msg, p.screen, p.keys);
-        ++delivered;
+    if (!m_posted.empty() && !m_flushScheduled) {
+        m_flushScheduled = true;
+        QTimer::singleShot(0, qApp, [this] { FlushPostedInput(); });
     }
-    return delivered;
+    return int(posted.size());
 }
 
 void Desktop::Deliver(QWidget* receiver, MouseMsg msg, const QPoint& screen, int keys) {
