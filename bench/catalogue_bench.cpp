@@ -91,7 +91,8 @@ BENCHMARK(BM_CatalogueMemcpy)->Arg(30)->Arg(300)->Arg(3000);
 
 [[maybe_unused]] const bool registered = [] {
     for (long n : {30, 300, 3000}) {
-        const std::string arg = "/" + std::to_string(n);
+        std::string arg("/");
+        arg += std::to_string(n); // (operator+ here trips a false -Wrestrict in GCC 12)
         // MB/s of reading over MB/s of memcpy: the memcpy's time over the reader's.
         orrery::bench::RegisterRatio("read-of-memcpy", n, "BM_CatalogueMemcpy" + arg,
                                      "BM_CatalogueRead" + arg);
