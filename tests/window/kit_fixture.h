@@ -171,9 +171,11 @@ protected:
         Desktop::Instance().Input(MouseMsg::RButtonDown, screen, MK_RBUTTON);
     }
 
+    // Whether the part of r inside the window was asked to be repainted in one piece.
     bool Invalidated(QWidget* w, const QRect& r) const {
+        const QRect visible = r & w->rect();
         for (const auto& [widget, rect] : invalidated)
-            if (widget == w && rect.contains(r))
+            if (widget == w && rect.contains(visible))
                 return true;
         return false;
     }
