@@ -96,17 +96,21 @@ public:
     void ComputeLayouts(const Canvas& canvas);
 };
 
-// What the toolbar writer asks of the windows: the window's state just before a toolbar's
-// records are written. The windows layer installs one; without it, toolbars keep their stored
-// fields.
+// What the toolbar writer asks of the windows layer, which installs it: the state of a
+// toolbar's window just before the toolbar's records are written. Only asked for toolbars that
+// have a Window. Without it, toolbars are written with their own fields.
 struct ToolbarWindowState {
-    bool ownerAppActive = false; // the owning manager's application is active
-    bool visible = false;
-    int left = 0;
+    bool ownerAppActive = false; // the manager owning the window has its application active
+    bool visible = false;        // the window is shown
+    int left = 0;                // the window's current position
     int top = 0;
-    int dockNumber = 0; // DockNumberOf; throws to report a failed walk
 };
-using ToolbarWindowQuery = std::function<ToolbarWindowState(const tbToolbar&)>;
+struct ToolbarWindowQuery {
+    std::function<ToolbarWindowState(const tbToolbar&)> State;
+    // DockNumberOf: the 1-based number, in the host form's component order, of the dock area
+    // whose toolbar list holds the toolbar; 0 if none. Throws when the walk fails.
+    std::function<int(const tbToolbar&)> DockNumberOf;
+};
 
 // The toolbar definitions of one manager; owns them, and knows the catalogue their groups
 // refer to.
@@ -121,16 +125,27 @@ public:
     // The first toolbar named name, or null.
     tbToolbar* FindByName(const QString& name) const;
 
-    // The toolbar section of the definition stream.
+    // The toolbar section of the definition stream. The readers append toolbars, resolving
+    // group entries by caption in Categories and computing each toolbar's layouts with canvas;
+    // ReadData also writes the toolbar count to the log before and after. Writing refreshes
+    // Visible, Left and Top from the windows first (WindowQuery). Errors of the stream are
+    // passed on; a toolbar whose records were being read when one happened is dropped.
     void SaveToStream(Stream& stream);
     void WriteData(Stream& stream);
     void LoadFromStream(const Canvas& canvas, Stream* stream);
     void ReadData(const Canvas& canvas, Stream* stream);
+    // A toolbar file: the toolbar section alone. Failing to open the file throws StreamError.
     void SaveToFile(const QString& fileName);
     bool LoadFromFile(const Canvas& canvas, const QString& fileName);
 
     // Installed by the windows layer.
     ToolbarWindowQuery WindowQuery;
+
+    // Told of every group entry that names no command; the reader drops such entries. The
+    // group is the one being read (position = its count at the call), of the toolbar being
+    // read, which is not in the list yet (or of none, before the first toolbar record).
+    std::function<void(const tbToolbar* toolbar, const tbGroup& group, const QString& caption)>
+        OnUnresolvedEntry;
 };
 
 } // namespace orrery
