@@ -1,8 +1,10 @@
-// The demo editor beside a plain Qt editor with the same menus and toolbars:
+// The demo editor beside a plain Qt editor with the same menus and toolbars and the same text
+// control (TRichEdit, a QTextEdit):
 //   - start-up: from nothing to the first painted frame of the main window;
 //   - a selection change: the selection's bold, italic, underline, alignment and font pushed
 //     into the commands (ours through the manager, Qt's through QAction::setChecked and the
-//     QComboBoxes of its QToolBars), with the repaints that follow.
+//     QComboBoxes of its QToolBars), with the repaints of the commands that follow. Moving the
+//     cursor and repainting the text are the same on both sides and are left out.
 
 #include "bench_support.h"
 
@@ -20,6 +22,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -77,7 +80,7 @@ QIcon Glyph(const char* name) {
 // font fields as QComboBoxes, a QTextEdit, a status bar.
 class QtEditor : public QMainWindow {
 public:
-    QTextEdit* edit;
+    orrery::editor::TRichEdit* edit;
     QAction *bold, *italic, *underline, *left, *centre, *right, *cut, *copy, *paste, *wrap,
         *readOnly;
     QComboBox *fontName, *fontSize;
@@ -162,7 +165,7 @@ public:
         auto* test2Bar = addToolBar(QStringLiteral("Test 2"));
         test2Bar->addActions({left, centre, right, font, undo, about});
 
-        edit = new QTextEdit;
+        edit = new orrery::editor::TRichEdit;
         setCentralWidget(edit);
         statusBar();
         connect(edit, &QTextEdit::cursorPositionChanged, this, &QtEditor::SelectionChange);
@@ -200,7 +203,8 @@ const char* kSampleHtml =
     "A centred heading</span></p>"
     "<p align=\"right\">A right-aligned line.</p>";
 
-// Two selections whose states differ in every command the change touches.
+// Moves to the other of two selections whose states differ in every command the change
+// touches, without telling anyone, and lets the text repaint.
 void Alternate(QTextEdit* edit, bool& flip) {
     const QString text = edit->toPlainText();
     QTextCursor cursor = edit->textCursor();
@@ -212,7 +216,9 @@ void Alternate(QTextEdit* edit, bool& flip) {
         cursor.setPosition(int(text.indexOf(QStringLiteral("bold"))) + 2);
     }
     flip = !flip;
+    const QSignalBlocker quiet(edit);
     edit->setTextCursor(cursor);
+    Settle();
 }
 
 void BM_EditorStartup(benchmark::State& state) {
@@ -253,7 +259,10 @@ void BM_EditorSelectionChange(benchmark::State& state) {
     Settle();
     bool flip = false;
     for (auto _ : state) {
+        state.PauseTiming();
         Alternate(form.RichEdit1, flip);
+        state.ResumeTiming();
+        form.SelectionChange();
         Settle();
     }
     form.RichEdit1->document()->setModified(false);
@@ -266,7 +275,10 @@ void BM_QtSelectionChange(benchmark::State& state) {
     Settle();
     bool flip = false;
     for (auto _ : state) {
+        state.PauseTiming();
         Alternate(window.edit, flip);
+        state.ResumeTiming();
+        window.SelectionChange();
         Settle();
     }
 }

@@ -190,6 +190,8 @@ TMainForm::~TMainForm() {
     auto& app = Application::Instance();
     if (app.OnHint.owner == this)
         app.OnHint = {};
+    // The print dialog refers to the printer, which goes before the form's children do.
+    delete m_printDialog;
 }
 
 void TMainForm::CreateAboutBox(const QString& meminfoPath) {
