@@ -1,17 +1,12 @@
 #include "rtf/codepage.h"
 
+#include "platform/ansi.h"
+
 #include <QList>
 #include <QStringDecoder>
 
 namespace orrery::rtf {
 namespace {
-
-// 0x80..0x9F of Windows-1252; the undefined slots keep their own value.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 // Converter names to try for a code page; the first one the system knows wins.
 QList<QByteArray> converterNames(int codepage) {
@@ -38,17 +33,13 @@ QList<QByteArray> converterNames(int codepage) {
 
 } // namespace
 
+// The table is the kit's own, shared with the definition streams.
 char16_t fromWindows1252(unsigned char byte) {
-    return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char16_t(byte);
+    return CharFromAnsi(byte);
 }
 
 int toWindows1252(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == c)
-            return 0x80 + i;
-    return -1;
+    return AnsiFromChar(c);
 }
 
 QString decodeWindows1252(const QByteArray& bytes) {

@@ -15,16 +15,20 @@ constexpr char16_t kHigh[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char EncodeChar(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == c)
-            return static_cast<char>(0x80 + i);
-    return '?';
+} // namespace
+
+char16_t CharFromAnsi(unsigned char b) {
+    return b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b);
 }
 
-} // namespace
+int AnsiFromChar(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == c)
+            return 0x80 + i;
+    return -1;
+}
 
 QString FromAnsi(const char* bytes, qsizetype length) {
     if (length <= 0)
@@ -32,8 +36,7 @@ QString FromAnsi(const char* bytes, qsizetype length) {
     QString text(length, Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+        out[i] = QChar(CharFromAnsi(static_cast<unsigned char>(bytes[i])));
     }
     return text;
 }
@@ -50,7 +53,8 @@ QByteArray ToAnsi(const QString& text) {
         // A surrogate pair is one character the code page cannot hold: one '?'.
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-        out.append(EncodeChar(c.unicode()));
+        const int b = AnsiFromChar(c.unicode());
+        out.append(b < 0 ? '?' : char(b));
     }
     return out;
 }

@@ -11,6 +11,10 @@ class Stream;
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value, so every
 // byte survives a read and a write. A character the code page cannot hold is written as '?'.
 QString FromAnsi(const char* bytes, qsizetype length);
+// One byte or character at a time; AnsiFromChar gives -1 for a character the code page cannot
+// hold.
+char16_t CharFromAnsi(unsigned char byte);
+int AnsiFromChar(char16_t c);
 QString FromAnsi(const QByteArray& bytes);
 QByteArray ToAnsi(const QString& text);
 
