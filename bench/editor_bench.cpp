@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QMainWindow>
@@ -221,7 +222,17 @@ void Alternate(QTextEdit* edit, bool& flip) {
     Settle();
 }
 
+// Without its stored definitions the editor has no menus or toolbars to compare.
+bool HasDefinitions(benchmark::State& state) {
+    if (QFile::exists(TMainForm::DefaultCommandsFile()))
+        return true;
+    state.SkipWithError("the editor's stored definitions are not built into this program");
+    return false;
+}
+
 void BM_EditorStartup(benchmark::State& state) {
+    if (!HasDefinitions(state))
+        return;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -251,6 +262,8 @@ void BM_QtEditorStartup(benchmark::State& state) {
 }
 
 void BM_EditorSelectionChange(benchmark::State& state) {
+    if (!HasDefinitions(state))
+        return;
     TMainForm form;
     form.timerAbout.SetEnabled(false);
     form.timerPaste.SetEnabled(false);

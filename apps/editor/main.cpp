@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
     RegisterBundledFont(BundledFontFolders());
 
     TMainForm form;
+    // Ends the run outright: a quit request would first ask every window, and the floating
+    // toolbars that cannot be closed would refuse it.
+    QObject::connect(&form, &TMainForm::Closed, &app, [] { QCoreApplication::exit(0); });
     form.CreateAboutBox();
     form.show();
     return app.exec();

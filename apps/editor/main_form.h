@@ -133,6 +133,10 @@ public:
     QString SelectionFontName() const;
     QString SelectionFontSize() const;
 
+signals:
+    // The form has closed: the program ends with it, whatever toolbar windows are still shown.
+    void Closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

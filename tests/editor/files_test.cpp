@@ -185,10 +185,14 @@ TEST_P(SaveCheck, AsksBeforeThrowingChangesAway) {
             Choose(QStringLiteral("File Menu"), QStringLiteral("Open"));
             wentOn = form->FileName() == other;
             break;
-        case Action::Close:
+        case Action::Close: {
+            bool closed = false;
+            QObject::connect(form.get(), &TMainForm::Closed, [&closed] { closed = true; });
             Choose(QStringLiteral("File Menu"), QStringLiteral("Exit"));
             wentOn = !form->isVisible();
+            EXPECT_EQ(closed, wentOn);
             break;
+        }
         }
         EXPECT_EQ(questions.Asked().last(), QStringLiteral("Save changes to %1?").arg(saved));
         EXPECT_EQ(wentOn, c.goesOn);
