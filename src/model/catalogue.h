@@ -91,6 +91,10 @@ public:
     void LoadFromFile(Stream* stream);
     void SaveToFile(Stream& stream) const;
 
+    // Readers keep every glyph as stored instead of making a square one into a strip, so that
+    // a tool can show a stream as it is and write it back unchanged.
+    bool KeepStoredGlyphs = false;
+
     // The first command, in catalogue order, whose caption is exactly caption.
     tbCommand* FindByCaption(const QString& caption) const;
     // The first command named name (several commands may share a name).

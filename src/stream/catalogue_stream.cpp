@@ -66,7 +66,7 @@ void tbCategories::Read(Stream& stream) {
             tags::Skip(stream, 4);
             auto glyph = std::make_unique<TBm>();
             glyph->ReadData(stream);
-            target()->bmap = NormaliseGlyph(std::move(glyph));
+            target()->bmap = KeepStoredGlyphs ? std::move(glyph) : NormaliseGlyph(std::move(glyph));
         } else if (tags::Is(tag, "Cm2")) {
             tbCommand* c = target();
             c->Toggle = stream.ReadByte() == 1;

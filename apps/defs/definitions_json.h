@@ -1,0 +1,60 @@
+#pragma once
+
+// Definition streams as readable JSON and back: what orrery-defs dumps and builds.
+//
+// The JSON holds an object with "categories" (each with "name", "hidden" and "commands", every
+// command with its stored fields under their names and an optional "glyph") and "toolbars"
+// (every stored field, and "groups" as lists of captions). A stream holding only one section
+// has only that key. Building writes through the kit's own writers, so a stream the kit wrote,
+// dumped and built again, comes back byte for byte.
+
+#include "model/catalogue.h"
+#include "model/toolbars.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace orrery {
+class Canvas;
+}
+
+namespace orrery::defs {
+
+enum class Section { Both, Catalogue, Toolbars };
+
+// What reading a stream gave. The read ends at the end tag of its last section, at a tag that
+// is not the section's, at the end of the data, or at an error.
+struct Definitions {
+    Section section = Section::Both;
+    std::unique_ptr<tbCategories> categories;
+    std::unique_ptr<tbToolbars> toolbars;
+    // Group entries that named no command: the kit drops them, a dump keeps them, by group
+    // and position in the group.
+    QHash<const tbGroup*, QList<QPair<int, QString>>> unresolved;
+    QString error; // what ended the read, empty when it ended normally
+    qint64 endedAt = 0;
+    qint64 size = 0;
+    QStringList warnings;
+};
+
+Definitions ReadDefinitions(const QByteArray& stream, Section section, const Canvas& canvas);
+
+// The JSON text of what was read, UTF-8, in the layout of the sources in data/definitions.
+QByteArray DumpJson(const Definitions& definitions);
+
+struct Built {
+    QByteArray stream;
+    QStringList errors; // nothing is built when there are any
+    QStringList warnings;
+};
+
+// Builds the stream a JSON text describes; glyph files are found relative to baseDir.
+Built BuildStream(const QByteArray& json, const QString& baseDir);
+
+} // namespace orrery::defs

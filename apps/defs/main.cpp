@@ -1,0 +1,174 @@
+// orrery-defs: definition streams (the "Commands" data of a toolbar manager, toolbar files and
+// catalogue streams) as readable JSON, and back.
+//
+//   orrery-defs dump FILE [--section both|catalogue|toolbars]
+//   orrery-defs build FILE.json -o OUT
+//
+// Exit status: 0 done; 1 the stream or the JSON is damaged or wrong (dump still prints what was
+// read); 2 a file cannot be opened or written, or the arguments are wrong.
+
+#include "definitions_json.h"
+
+#include "platform/canvas.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: orrery-defs dump FILE [--section both|catalogue|toolbars]\n"
+    "       orrery-defs build FILE.json -o OUT\n"
+    "\n"
+    "dump   prints the definitions of a stream as JSON: a toolbar manager's stored\n"
+    "       definitions (--section both, the default), a catalogue stream (catalogue)\n"
+    "       or a toolbar file (toolbars).\n"
+    "build  writes the stream that a JSON file describes; glyph files are found\n"
+    "       relative to the JSON file. A stream dumped and built again is the same\n"
+    "       to the byte.\n"
+    "\n"
+    "Exit status: 0 done; 1 the input is damaged or wrong (dump prints what was read\n"
+    "before the damage); 2 a file cannot be opened or the arguments are wrong.\n";
+
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "orrery-defs: %s\n", qPrintable(message));
+}
+
+void say(const QString& message) {
+    std::fprintf(stderr, "orrery-defs: %s\n", qPrintable(message));
+}
+
+int usage(const QString& problem) {
+    say(problem);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+bool readFile(const QString& path, QByteArray& data) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        say(QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
+        return false;
+    }
+    data = file.readAll();
+    return true;
+}
+
+int dump(const QStringList& args) {
+    QString path;
+    auto section = orrery::defs::Section::Both;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        QString value;
+        if (a == QLatin1String("--section")) {
+            if (++i >= args.size())
+                return usage(QStringLiteral("--section needs a value"));
+            value = args[i];
+        } else if (a.startsWith(QLatin1String("--section="))) {
+            value = a.mid(10);
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return usage(QStringLiteral("unknown option %1").arg(a));
+        } else if (path.isEmpty()) {
+            path = a;
+            continue;
+        } else {
+            return usage(QStringLiteral("one file at a time"));
+        }
+        if (value == QLatin1String("both"))
+            section = orrery::defs::Section::Both;
+        else if (value == QLatin1String("catalogue"))
+            section = orrery::defs::Section::Catalogue;
+        else if (value == QLatin1String("toolbars"))
+            section = orrery::defs::Section::Toolbars;
+        else
+            return usage(
+                QStringLiteral("--section is both, catalogue or toolbars, not %1").arg(value));
+    }
+    if (path.isEmpty())
+        return usage(QStringLiteral("dump needs a FILE"));
+    QByteArray data;
+    if (!readFile(path, data))
+        return 2;
+    // The layouts are computed as the kit reads toolbars; the font does not change the dump.
+    const orrery::Canvas canvas;
+    const auto definitions = orrery::defs::ReadDefinitions(data, section, canvas);
+    const QByteArray json = orrery::defs::DumpJson(definitions);
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    std::fflush(stdout);
+    for (const QString& warning : definitions.warnings)
+        say(QStringLiteral("%1: warning: %2").arg(path, warning));
+    if (!definitions.error.isEmpty()) {
+        say(QStringLiteral("%1: %2").arg(path, definitions.error));
+        return 1;
+    }
+    return 0;
+}
+
+int build(const QStringList& args) {
+    QString in, out;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
+            if (++i >= args.size())
+                return usage(QStringLiteral("%1 needs a file name").arg(a));
+            out = args[i];
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return usage(QStringLiteral("unknown option %1").arg(a));
+        } else if (in.isEmpty()) {
+            in = a;
+        } else {
+            return usage(QStringLiteral("one JSON file at a time"));
+        }
+    }
+    if (in.isEmpty() || out.isEmpty())
+        return usage(QStringLiteral("build needs FILE.json and -o OUT"));
+    QByteArray json;
+    if (!readFile(in, json))
+        return 2;
+    const auto built = orrery::defs::BuildStream(json, QFileInfo(in).absolutePath());
+    for (const QString& warning : built.warnings)
+        say(QStringLiteral("%1: warning: %2").arg(in, warning));
+    for (const QString& error : built.errors)
+        say(QStringLiteral("%1: %2").arg(in, error));
+    if (!built.errors.isEmpty())
+        return 1;
+    // Written whole or not at all: a failed build leaves no half stream behind.
+    QSaveFile file(out);
+    if (!file.open(QIODevice::WriteOnly) || file.write(built.stream) != built.stream.size() ||
+        !file.commit()) {
+        say(QStringLiteral("%1: cannot write: %2").arg(out, file.errorString()));
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && (qstrcmp(argv[1], "-h") == 0 || qstrcmp(argv[1], "--help") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc < 2)
+        return usage(QStringLiteral("dump or build?"));
+    // Measuring text needs a GUI application, but a tool must not need a display; and the
+    // reader's progress lines belong in the kit's log only when asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("ORRERY_LOG"))
+        qputenv("ORRERY_LOG", "off");
+    qInstallMessageHandler(quietQt);
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("dump"))
+        return dump(args);
+    if (command == QLatin1String("build"))
+        return build(args);
+    return usage(QStringLiteral("unknown command %1").arg(command));
+}

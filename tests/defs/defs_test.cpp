@@ -1,0 +1,603 @@
+// The stored definitions of the demo and of the Customise dialog, and orrery-defs: sizes,
+// contents, dump and build to the byte, checking of JSON input, and the tool's exit status.
+
+#include "definitions_json.h"
+
+#include "layout/layouts.h"
+#include "model/catalogue.h"
+#include "model/toolbars.h"
+#include "platform/ansi.h"
+#include "platform/canvas.h"
+#include "platform/stream.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <random>
+
+using namespace orrery;
+
+namespace {
+
+const QString kSources = QStringLiteral(ORRERY_DATA_DIR "/definitions");
+
+const Canvas& canvas() {
+    static const Canvas c(QFont(QStringLiteral("Sans"), 9));
+    return c;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+QByteArray BuildSource(const QString& name) {
+    const auto built = defs::BuildStream(FileBytes(kSources + QLatin1Char('/') + name), kSources);
+    EXPECT_TRUE(built.errors.isEmpty()) << built.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(built.warnings.isEmpty()) << built.warnings.join(QLatin1Char('\n')).toStdString();
+    return built.stream;
+}
+
+QByteArray RoundTrip(const QByteArray& stream, defs::Section section) {
+    const auto read = defs::ReadDefinitions(stream, section, canvas());
+    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    const auto built = defs::BuildStream(defs::DumpJson(read), QString());
+    EXPECT_TRUE(built.errors.isEmpty()) << built.errors.join(QLatin1Char('\n')).toStdString();
+    return built.stream;
+}
+
+// --- The stored definitions ---------------------------------------------------------------
+
+TEST(StoredDefinitions, HaveTheSizesOfTheFormat) {
+    const QByteArray editor = BuildSource(QStringLiteral("editor.json"));
+    EXPECT_EQ(editor.size(), 40667);
+    MemoryStream stream(editor);
+    tbCategories catalogue;
+    catalogue.LoadFromFile(&stream);
+    EXPECT_EQ(stream.Position(), 38246);
+    EXPECT_EQ(BuildSource(QStringLiteral("customise.json")).size(), 12061);
+}
+
+TEST(StoredDefinitions, TheBuildMakesTheSameBlobs) {
+    EXPECT_EQ(FileBytes(QStringLiteral(ORRERY_EDITOR_BLOB)),
+              BuildSource(QStringLiteral("editor.json")));
+    EXPECT_EQ(FileBytes(QStringLiteral(ORRERY_CUSTOMISE_BLOB)),
+              BuildSource(QStringLiteral("customise.json")));
+}
+
+QStringList ToolbarNames(const tbToolbars& toolbars) {
+    QStringList names;
+    for (const tbToolbar* t : toolbars)
+        names << t->Name;
+    return names;
+}
+
+TEST(StoredDefinitions, TheDemoBlobReadsToTheEnd) {
+    const QByteArray blob = FileBytes(QStringLiteral(ORRERY_EDITOR_BLOB));
+    MemoryStream stream(blob);
+    tbCategories catalogue;
+    tbToolbars toolbars(&catalogue);
+    catalogue.ReadData(&stream);
+    toolbars.ReadData(canvas(), &stream);
+    EXPECT_EQ(stream.Position(), blob.size());
+    EXPECT_EQ(catalogue.Count(), 7);
+    EXPECT_EQ(catalogue.CommandCount(), 30);
+    int glyphs = 0, readOnly = 0;
+    for (const tbCategory* category : catalogue)
+        for (const tbCommand* c : *category) {
+            if (c->bmap->HasGlyph()) {
+                ++glyphs;
+                EXPECT_EQ(c->bmap->Width(), 32);
+                EXPECT_EQ(c->bmap->Height(), 16);
+            }
+            readOnly += c->ReadOnly;
+        }
+    EXPECT_EQ(glyphs, 19);
+    EXPECT_EQ(readOnly, 1);
+    EXPECT_EQ(ToolbarNames(toolbars),
+              (QStringList{"Menu Bar", "File Menu", "Edit Menu", "Formatting", "View Menu",
+                           "Help Menu", "Test 1", "Test 2", "Test Menu", "File"}));
+    const tbToolbar& menuBar = *toolbars[0];
+    EXPECT_TRUE(menuBar.IsMainMenu);
+    ASSERT_EQ(menuBar.Groups->Count(), 1);
+    EXPECT_EQ(menuBar.Groups->Items(0)->Count(), 5);
+    for (const tbToolbar* t : toolbars) {
+        EXPECT_EQ(t->DockIndex, 0) << t->Name.toStdString(); // all stored floating
+        EXPECT_TRUE(t->Layouts) << t->Name.toStdString();
+        // Every entry found its command.
+        int entries = 0;
+        for (const tbGroup* g : *t->Groups)
+            entries += g->Count();
+        EXPECT_GT(entries, 0) << t->Name.toStdString();
+    }
+    EXPECT_EQ(toolbars[3]->Groups->CommandCount(), 9); // Formatting
+}
+
+TEST(StoredDefinitions, TheDialogBlobReadsToTheEnd) {
+    const QByteArray blob = FileBytes(QStringLiteral(ORRERY_CUSTOMISE_BLOB));
+    MemoryStream stream(blob);
+    tbCategories catalogue;
+    tbToolbars toolbars(&catalogue);
+    catalogue.ReadData(&stream);
+    toolbars.ReadData(canvas(), &stream);
+    EXPECT_EQ(stream.Position(), blob.size());
+    EXPECT_EQ(catalogue.Count(), 3);
+    EXPECT_EQ(catalogue.CommandCount(), 30);
+    EXPECT_EQ(ToolbarNames(toolbars),
+              (QStringList{"Command Properties", "Category Properties", "Toolbar Properties"}));
+    for (const tbToolbar* t : toolbars) {
+        EXPECT_TRUE(t->IsMenu);
+        EXPECT_FALSE(t->Visible);
+        EXPECT_EQ(t->CaptionStyle, 2);
+    }
+    EXPECT_EQ(toolbars[0]->Groups->CommandCount(), 15);
+}
+
+// --- Dump and build -------------------------------------------------------------------------
+
+// The sources name glyph files; a dump carries the files' bytes. Otherwise they are the same.
+QJsonValue WithGlyphBytes(const QJsonValue& value) {
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& v : value.toArray())
+            out.append(WithGlyphBytes(v));
+        return out;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject out = value.toObject();
+    if (out.contains(QLatin1String("file"))) {
+        const QByteArray bytes =
+            FileBytes(kSources + QLatin1Char('/') + out.value(QLatin1String("file")).toString());
+        out.remove(QLatin1String("file"));
+        out.insert(QLatin1String("bmp"), QString::fromLatin1(bytes.toBase64()));
+        return out;
+    }
+    for (auto it = out.begin(); it != out.end(); ++it)
+        *it = WithGlyphBytes(*it);
+    return out;
+}
+
+TEST(Dump, OfTheBuiltBlobsIsTheirSource) {
+    for (const char* name : {"editor", "customise"}) {
+        const QString source = kSources + QStringLiteral("/%1.json").arg(QLatin1String(name));
+        const QByteArray blob = BuildSource(QStringLiteral("%1.json").arg(QLatin1String(name)));
+        const auto read = defs::ReadDefinitions(blob, defs::Section::Both, canvas());
+        EXPECT_TRUE(read.error.isEmpty());
+        EXPECT_TRUE(read.warnings.isEmpty());
+        QJsonParseError error;
+        const QJsonDocument dumped = QJsonDocument::fromJson(defs::DumpJson(read), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+        const QJsonDocument expected = QJsonDocument::fromJson(FileBytes(source));
+        EXPECT_EQ(dumped.object(), WithGlyphBytes(expected.object()).toObject()) << name;
+    }
+}
+
+TEST(Dump, ThenBuildGivesTheSameBytes) {
+    for (const QString& blob :
+         {QStringLiteral(ORRERY_EDITOR_BLOB), QStringLiteral(ORRERY_CUSTOMISE_BLOB)}) {
+        const QByteArray bytes = FileBytes(blob);
+        EXPECT_EQ(RoundTrip(bytes, defs::Section::Both), bytes) << blob.toStdString();
+        // Each section on its own: a catalogue stream, and a toolbar file.
+        MemoryStream stream(bytes);
+        tbCategories catalogue;
+        catalogue.LoadFromFile(&stream);
+        const QByteArray catalogueSection = bytes.left(stream.Position());
+        const QByteArray toolbarFile = bytes.mid(stream.Position());
+        EXPECT_EQ(RoundTrip(catalogueSection, defs::Section::Catalogue), catalogueSection);
+        EXPECT_EQ(RoundTrip(toolbarFile, defs::Section::Toolbars), toolbarFile);
+    }
+}
+
+// Definitions the kit can write that the demo's do not show: every flag, texts at and past
+// their widths, Windows-1252 letters and the bytes it leaves undefined, quotes and control
+// characters, a square glyph and a paletted one, an empty group, entries that name nothing,
+// a dock number not yet applied.
+QByteArray Awkward() {
+    tbCategories catalogue;
+    auto* hidden = new tbCategory;
+    hidden->Name = QStringLiteral(u"Caf\u00e9 \u20ac \u0081 \"quoted\" back\\slash");
+    hidden->Hidden = true;
+    catalogue.Add(hidden);
+    tbCommand* c = hidden->AddCommand();
+    c->IsEdit = true;
+    c->DropDownArrow = true;
+    c->ShowCaption = false;
+    c->ReadOnly = true;
+    c->Toggle = c->DropDownOnEdit = c->Down = true;
+    c->EditWidth = 65535;
+    c->Name = QStringLiteral("A name of forty characters, which is cut");
+    c->Caption = QStringLiteral("Tab\there, line\nthere");
+    c->GroupName = QStringLiteral("group");
+    c->EditText = QString(70, QLatin1Char('x'));
+    c->SubToolbar = QStringLiteral("Sub");
+    c->Hint = QStringLiteral(u"\u00bfQu\u00e9?");
+    c->ShortCut = TShortCut(scShift | scCtrl | vk::F12);
+    Bitmap square(16, 16, qRgb(192, 192, 192));
+    square.SetPixel(3, 3, qRgb(0, 0, 0));
+    c->bmap = std::make_unique<TBm>(square);
+    tbCommand* d = hidden->AddCommand();
+    d->Caption = QStringLiteral("Paletted");
+    // A 4 × 2 glyph of 8 bits a pixel with a two-colour palette, written by hand.
+    QByteArray bmp;
+    auto le = [&](quint32 v, int n) {
+        for (int i = 0; i < n; ++i)
+            bmp.append(char((v >> (8 * i)) & 0xFF));
+    };
+    bmp.append("BM");
+    le(14 + 40 + 8 + 8, 4);
+    le(0, 4);
+    le(14 + 40 + 8, 4);
+    le(40, 4);
+    le(4, 4);
+    le(2, 4);
+    le(1, 2);
+    le(8, 2);
+    le(0, 4);
+    le(8, 4);
+    le(0, 4);
+    le(0, 4);
+    le(2, 4);
+    le(0, 4);
+    le(0x00C0C0C0, 4);
+    le(0x00000080, 4);
+    bmp.append(QByteArray::fromHex("0001000100010001"));
+    d->bmap = std::make_unique<TBm>(Bitmap::DecodeBmp(bmp));
+    catalogue.Add(new tbCategory); // an empty, unnamed category
+
+    tbToolbars toolbars(&catalogue);
+    auto* t = new tbToolbar;
+    t->Name = QStringLiteral("A toolbar name past the width");
+    t->IsMenu = true;
+    t->CaptionStyle = 1;
+    t->Visible = true;
+    t->Left = -1;
+    t->Top = std::numeric_limits<std::int32_t>::min();
+    t->AuxFlag = false;
+    t->DockIndex = 5;
+    t->IsMainMenu = true;
+    t->UserCannotClose = true;
+    auto* g = new tbGroup;
+    g->Add(c);
+    g->Add(d);
+    g->Add(c);
+    t->Groups->Add(g);
+    t->Groups->Add(new tbGroup);
+    toolbars.Add(t);
+    toolbars.Add(new tbToolbar);
+
+    MemoryStream stream;
+    catalogue.WriteData(stream);
+    toolbars.WriteData(stream);
+    // Entries that name no command, as a blob whose captions changed since holds them.
+    QByteArray bytes = stream.Data();
+    bytes.chop(3);
+    bytes += "Grp";
+    bytes += "Cmd" + QByteArray("Renamed since") + QByteArray(30 - 13, '\0');
+    bytes += "!!!";
+    return bytes;
+}
+
+TEST(Dump, ThenBuildGivesTheSameBytesForWhatTheKitCanWrite) {
+    const QByteArray bytes = Awkward();
+    const auto read = defs::ReadDefinitions(bytes, defs::Section::Both, canvas());
+    EXPECT_TRUE(read.error.isEmpty());
+    // The entries the kit drops are kept in the dump, and named.
+    EXPECT_EQ(read.warnings.size(), 1);
+    EXPECT_TRUE(read.warnings.value(0).contains(QLatin1String("Renamed since")));
+    EXPECT_EQ(RoundTrip(bytes, defs::Section::Both), bytes);
+}
+
+TEST(Dump, ThenBuildGivesTheSameBytesForRandomDefinitions) {
+    std::mt19937 random(77);
+    auto text = [&](int maxLength) {
+        QString s;
+        for (int i = int(random() % unsigned(maxLength + 1)); i > 0; --i)
+            s += QChar(char16_t(0x20 + random() % 0xE0)); // Latin-1 letters, some C1 controls
+        for (QChar& ch : s)
+            if (AnsiFromChar(ch.unicode()) < 0)
+                ch = QLatin1Char('?');
+        return s;
+    };
+    for (int round = 0; round < 20; ++round) {
+        tbCategories catalogue;
+        std::vector<tbCommand*> commands;
+        for (int i = int(random() % 4); i >= 0; --i) {
+            auto* category = new tbCategory;
+            category->Name = text(35);
+            category->Hidden = random() % 2;
+            catalogue.Add(category);
+            for (int j = int(random() % 6); j > 0; --j) {
+                tbCommand* c = category->AddCommand();
+                c->IsEdit = random() % 2;
+                c->DropDownArrow = random() % 2;
+                c->ShowCaption = random() % 2;
+                c->ReadOnly = random() % 2;
+                c->Toggle = random() % 2;
+                c->Down = random() % 2;
+                c->EditWidth = int(random() % 70000);
+                c->Name = text(35);
+                c->Caption = text(35);
+                c->Hint = text(35);
+                c->EditText = text(70);
+                c->ShortCut = TShortCut(random());
+                if (random() % 3 == 0)
+                    c->bmap = std::make_unique<TBm>(32, 16, qRgb(int(random() % 256), 0, 0));
+                commands.push_back(c);
+            }
+        }
+        tbToolbars toolbars(&catalogue);
+        for (int i = int(random() % 4); i > 0; --i) {
+            auto* t = new tbToolbar;
+            t->Name = text(35);
+            t->IsMenu = random() % 2;
+            t->IsMainMenu = random() % 2;
+            t->CaptionStyle = int(random() % 3);
+            t->Visible = random() % 2;
+            t->Left = int(random());
+            t->Top = int(random());
+            t->DockIndex = int(random() % 3);
+            for (int g = int(random() % 4); g > 0 && !commands.empty(); --g) {
+                auto* group = new tbGroup;
+                for (int e = 1 + int(random() % 5); e > 0; --e)
+                    group->Add(commands[random() % commands.size()]);
+                t->Groups->Add(group);
+            }
+            toolbars.Add(t);
+        }
+        MemoryStream stream;
+        catalogue.WriteData(stream);
+        toolbars.WriteData(stream);
+        EXPECT_EQ(RoundTrip(stream.Data(), defs::Section::Both), stream.Data()) << round;
+    }
+}
+
+TEST(Dump, ShowsWhatWasReadBeforeDamage) {
+    QByteArray blob = FileBytes(QStringLiteral(ORRERY_EDITOR_BLOB));
+    const int glyph = int(blob.indexOf("BM", blob.indexOf("Cat", 100)));
+    ASSERT_GT(glyph, 0);
+    blob[glyph] = 'X';
+    const auto read = defs::ReadDefinitions(blob, defs::Section::Both, canvas());
+    EXPECT_FALSE(read.error.isEmpty());
+    EXPECT_TRUE(read.error.startsWith(QLatin1String("reading stopped at byte")));
+    // The categories complete before the damaged glyph; no toolbars.
+    EXPECT_EQ(read.categories->Count(), 1);
+    EXPECT_EQ(read.toolbars->Count(), 0);
+    const QJsonDocument dumped = QJsonDocument::fromJson(defs::DumpJson(read));
+    EXPECT_EQ(dumped.object().value(QLatin1String("categories")).toArray().size(), 1);
+}
+
+TEST(Dump, WarnsOfBytesLeftUnread) {
+    const QByteArray bytes = QByteArray("!!!!!!") + "trailing";
+    const auto read = defs::ReadDefinitions(bytes, defs::Section::Both, canvas());
+    EXPECT_TRUE(read.error.isEmpty());
+    ASSERT_EQ(read.warnings.size(), 1);
+    EXPECT_TRUE(read.warnings[0].contains(QLatin1String("8 bytes from byte 6")));
+    EXPECT_EQ(defs::DumpJson(read),
+              QByteArray("{\n  \"categories\": [],\n  \"toolbars\": []\n}\n"));
+}
+
+struct BadInput {
+    const char* what;
+    const char* json;
+    const char* error;
+};
+
+class BuildChecks : public testing::TestWithParam<BadInput> {};
+
+TEST_P(BuildChecks, RefusesWrongInputAndSaysWhere) {
+    const BadInput& c = GetParam();
+    const auto built = defs::BuildStream(QByteArray(c.json), kSources);
+    ASSERT_FALSE(built.errors.isEmpty()) << c.what;
+    EXPECT_TRUE(built.stream.isEmpty());
+    EXPECT_TRUE(built.errors.join(QLatin1Char('\n')).contains(QString::fromUtf8(c.error)))
+        << built.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildChecks,
+    testing::Values(
+        BadInput{"not JSON", "{\n \"toolbars\": [\n  {,\n", "line 3, column"},
+        BadInput{"not an object", "[1]", "must be a JSON object"},
+        BadInput{"nothing", "{}", "nothing to build"},
+        BadInput{"misspelt key", R"({"toolbars": [{"Nmae": "x"}]})",
+                 "toolbars[0]: unknown key \"Nmae\""},
+        BadInput{"wrong type", R"({"categories": [{"name": 3}]})",
+                 "categories[0].name: must be a text"},
+        BadInput{"width out of range",
+                 R"({"categories": [{"name": "c", "commands": [{"EditWidth": 70000}]}]})",
+                 "categories[0].commands[0].EditWidth: must be from 0 to 65535"},
+        BadInput{"fraction", R"({"toolbars": [{"Left": 1.5}]})",
+                 "toolbars[0].Left: must be a whole number"},
+        BadInput{"letter outside Windows-1252", R"({"toolbars": [{"Name": "Ω"}]})",
+                 "Windows-1252 cannot hold"},
+        BadInput{"NUL in a text", R"({"toolbars": [{"Name": "a\u0000b"}]})", "NUL"},
+        BadInput{"bad shortcut text",
+                 R"({"categories": [{"name": "c", "commands": [{"ShortCut": "Ctrl+Banana"}]}]})",
+                 "names no shortcut"},
+        BadInput{
+            "missing glyph file",
+            R"({"categories": [{"name": "c", "commands": [{"glyph": {"file": "none.bmp"}}]}]})",
+            "cannot open"},
+        BadInput{"glyph not as stated",
+                 R"({"categories": [{"name": "c", "commands": [{"glyph": {"width": 16,
+                     "height": 16, "file": "glyphs/bold.bmp"}}]}]})",
+                 "the BMP is 32×16, not 16×16"},
+        BadInput{"glyph not a BMP",
+                 R"({"categories": [{"name": "c", "commands": [{"glyph": {"bmp": "aGVsbG8="}}]}]})",
+                 "Invalid bitmap"},
+        BadInput{"group not a list", R"({"toolbars": [{"groups": ["&File"]}]})",
+                 "toolbars[0].groups[0]: must be a list of captions"}),
+    test::NameFromWhat{});
+
+TEST(Build, WarnsOfWhatWillNotSurvive) {
+    const auto built = defs::BuildStream(
+        QByteArray(R"({"categories": [{"name": "c", "commands": [{"Caption": "Bold"}]}],
+                       "toolbars": [{"Name": "A name longer than twenty-nine letters",
+                                     "CaptionStyle": 0, "Visible": true,
+                                     "groups": [["Bold", "Italic"]]}]})"),
+        QString());
+    EXPECT_TRUE(built.errors.isEmpty());
+    const QString warnings = built.warnings.join(QLatin1Char('\n'));
+    EXPECT_TRUE(
+        warnings.contains(QLatin1String("only \"A name longer than twenty-nin\" is stored")))
+        << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QLatin1String("stored hidden")));
+    EXPECT_TRUE(warnings.contains(QLatin1String("\"Italic\" names no command")));
+    EXPECT_EQ(built.warnings.size(), 3);
+    // Defaults fill what is left out, and a shortcut may be given as text.
+    const auto minimal = defs::BuildStream(
+        QByteArray(R"({"categories": [{"name": "c", "commands": [{"ShortCut": "Ctrl+N"}]}]})"),
+        QString());
+    ASSERT_TRUE(minimal.errors.isEmpty());
+    MemoryStream stream(minimal.stream);
+    tbCategories catalogue;
+    catalogue.LoadFromFile(&stream);
+    ASSERT_EQ(catalogue.CommandCount(), 1);
+    const tbCommand& c = *catalogue[0]->Items(0);
+    EXPECT_EQ(c.ShortCut, TShortCut(scCtrl | 'N'));
+    EXPECT_EQ(c.EditWidth, 100);
+    EXPECT_TRUE(c.ShowCaption);
+}
+
+// --- The tool ------------------------------------------------------------------------------
+
+struct ToolRun {
+    int status;
+    QByteArray out, err;
+};
+
+ToolRun Tool(const QStringList& args) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ORRERY_DEFS_TOOL), args);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+TEST(Tool, DumpsAndBuildsFiles) {
+    QTemporaryDir dir;
+    const QString json = dir.filePath(QStringLiteral("editor.json"));
+    const QString blob = dir.filePath(QStringLiteral("editor.blob"));
+    const ToolRun dumped = Tool({QStringLiteral("dump"), QStringLiteral(ORRERY_EDITOR_BLOB)});
+    ASSERT_EQ(dumped.status, 0) << dumped.err.toStdString();
+    EXPECT_TRUE(dumped.err.isEmpty());
+    QFile out(json);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(dumped.out);
+    out.close();
+    const ToolRun built = Tool({QStringLiteral("build"), json, QStringLiteral("-o"), blob});
+    ASSERT_EQ(built.status, 0) << built.err.toStdString();
+    EXPECT_EQ(FileBytes(blob), FileBytes(QStringLiteral(ORRERY_EDITOR_BLOB)));
+
+    // A toolbar file holds its section alone, and is dumped with its entries as stored.
+    const QByteArray bytes = FileBytes(blob);
+    MemoryStream stream(bytes);
+    tbCategories catalogue;
+    catalogue.LoadFromFile(&stream);
+    const QString toolbarFile = dir.filePath(QStringLiteral("toolbars.tb"));
+    QFile tb(toolbarFile);
+    ASSERT_TRUE(tb.open(QIODevice::WriteOnly));
+    tb.write(bytes.mid(stream.Position()));
+    tb.close();
+    const ToolRun toolbars = Tool({QStringLiteral("dump"), toolbarFile, QStringLiteral("--section"),
+                                   QStringLiteral("toolbars")});
+    ASSERT_EQ(toolbars.status, 0) << toolbars.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(toolbars.out).object();
+    EXPECT_FALSE(root.contains(QLatin1String("categories")));
+    const QJsonArray list = root.value(QLatin1String("toolbars")).toArray();
+    ASSERT_EQ(list.size(), 10);
+    EXPECT_EQ(list[0].toObject().value(QLatin1String("groups")).toArray()[0].toArray().size(), 5);
+}
+
+struct ExitCase {
+    const char* what;
+    std::vector<const char*> args; // "@" is a file that exists
+    int status;
+    const char* err;
+};
+
+class ToolExit : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(ToolExit, Status) {
+    const ExitCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("defs.json"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"toolbars": []})");
+    file.close();
+    QStringList args;
+    for (const char* a : c.args)
+        args << (qstrcmp(a, "@") == 0             ? existing
+                 : QByteArray(a).startsWith("~/") ? dir.filePath(QString::fromUtf8(a + 2))
+                                                  : QString::fromUtf8(a));
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolExit,
+    testing::Values(
+        ExitCase{"no command", {}, 2, "usage"},
+        ExitCase{"unknown command", {"list"}, 2, "unknown command list"},
+        ExitCase{"dump without file", {"dump"}, 2, "dump needs a FILE"},
+        ExitCase{"dump of a missing file", {"dump", "~/missing.blob"}, 2, "cannot open"},
+        ExitCase{"unknown section",
+                 {"dump", "@", "--section", "menus"},
+                 2,
+                 "both, catalogue or toolbars"},
+        ExitCase{"build without output", {"build", "@"}, 2, "-o OUT"},
+        ExitCase{
+            "build of a missing file", {"build", "~/missing.json", "-o", "~/x"}, 2, "cannot open"},
+        ExitCase{"build into a missing folder",
+                 {"build", "@", "-o", "~/no/such/out.blob"},
+                 2,
+                 "cannot write"},
+        ExitCase{"build of a good file", {"build", "@", "-o", "~/out.blob"}, 0, ""}),
+    test::NameFromWhat{});
+
+TEST(Tool, ADamagedStreamPrintsWhatWasReadAndFails) {
+    QByteArray blob = FileBytes(QStringLiteral(ORRERY_EDITOR_BLOB));
+    blob[int(blob.indexOf("BM"))] = 'X';
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.blob"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(blob);
+    file.close();
+    const ToolRun run = Tool({QStringLiteral("dump"), path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("reading stopped at byte")) << run.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument printed = QJsonDocument::fromJson(run.out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(printed.object().value(QLatin1String("categories")).toArray().size(), 1);
+
+    const QString bad = dir.filePath(QStringLiteral("bad.json"));
+    QFile json(bad);
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write("{\"toolbars\": [{\"Left\": \"far\"}]}");
+    json.close();
+    const ToolRun refused = Tool({QStringLiteral("build"), bad, QStringLiteral("-o"),
+                                  dir.filePath(QStringLiteral("out.blob"))});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("toolbars[0].Left: must be a whole number"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.blob"))));
+}
+
+} // namespace
