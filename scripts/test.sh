@@ -40,7 +40,7 @@ ctest --test-dir build/sanitize -j "$jobs" --output-on-failure --timeout 600
 
 echo "== fuzzing, ${fuzz_seconds}s a target"
 for target in build/sanitize/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target"); name=${name#fuzz_}
   corpus="$root/fuzz/corpus/$name"
   mkdir -p "$corpus"
