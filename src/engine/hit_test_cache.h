@@ -11,14 +11,19 @@
 
 namespace orrery {
 
+class Canvas;
 class tbCommand;
 class tbGroup;
+class tbToolbar;
+struct tbGroupSeg;
 class tbLayout;
 class tbLayouts;
 
 struct HitTestCache {
     struct Item {
         tbCommand* command;
+        const tbGroupSeg* segment;
+        int segmentIndex; // within the row
         tbGroup* group;
         int index;
         int start; // along
@@ -45,5 +50,10 @@ struct HitTestCache {
     qreal ratio = 1;
     std::vector<Row> rows;
 };
+
+// The measured positions of the layout the toolbar's window shows (hit-test coordinates: an
+// item's painted left edge is start + 1), measured anew when the layout changed. The toolbar
+// must have a window.
+const HitTestCache& MeasuredItems(tbToolbar* toolbar, const Canvas& canvas);
 
 } // namespace orrery

@@ -196,7 +196,7 @@ void FillCache(HitTestCache& cache, const tbToolbar& t, const tbLayout& layout,
                 if (gap)
                     x += 6;
                 const int w = command->Width(canvas, t.IsMenu, t.Docked);
-                r.items.push_back({command, seg->Group, index, x, x + w, gap});
+                r.items.push_back({command, seg, segment, seg->Group, index, x, x + w, gap});
                 x += w;
             }
             ++segment;
@@ -209,6 +209,16 @@ void FillCache(HitTestCache& cache, const tbToolbar& t, const tbLayout& layout,
 
 } // namespace
 
+const HitTestCache& MeasuredItems(tbToolbar* t, const Canvas& canvas) {
+    HitTestCache& cache = t->Window->HitCache();
+    const tbLayout* layout = HitLayout(*t);
+    if (!layout)
+        cache = HitTestCache{};
+    else if (!CacheFits(cache, *t, *layout, canvas))
+        FillCache(cache, *t, *layout, canvas);
+    return cache;
+}
+
 // The same answers as the walk, from positions measured once per layout: the row by its top,
 // the item by a binary search over the item ends.
 tbCommand* CommandAtPoint(tbToolbar* t, const Canvas& canvas, QPoint& p, bool tolerant) {
@@ -218,9 +228,7 @@ tbCommand* CommandAtPoint(tbToolbar* t, const Canvas& canvas, QPoint& p, bool to
     const tbLayout* layout = HitLayout(*t);
     if (!layout)
         return nullptr;
-    HitTestCache& cache = t->Window->HitCache();
-    if (!CacheFits(cache, *t, *layout, canvas))
-        FillCache(cache, *t, *layout, canvas);
+    const HitTestCache& cache = MeasuredItems(t, canvas);
 
     const int along = p.x();
     const int across = p.y();

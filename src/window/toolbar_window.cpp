@@ -85,6 +85,8 @@ bool IsFloatingMenu(const tbToolbar& t) {
     return t.IsMenu && !t.Docked;
 }
 
+bool g_slicedPainting = true;
+
 } // namespace
 
 // --- Creation
@@ -554,7 +556,8 @@ void TfrmTB::PaintWindow(const QRect& update) {
         const QSize needed(int(w * ratio + 0.5), int(h * ratio + 0.5));
         if (PaintBitmap.isNull() || PaintBitmap.width() < needed.width() ||
             PaintBitmap.height() < needed.height() || PaintBitmap.devicePixelRatio() != ratio) {
-            QImage grown(needed.expandedTo(PaintBitmap.size()), QImage::Format_RGB32);
+            QImage grown(needed.expandedTo(PaintBitmap.size()),
+                         QImage::Format_ARGB32_Premultiplied);
             grown.setDevicePixelRatio(ratio);
             grown.fill(SysColor(SysColour::BtnFace));
             PaintBitmap = grown;
@@ -565,32 +568,51 @@ void TfrmTB::PaintWindow(const QRect& update) {
         p.fillRect(update, SysColor(SysColour::BtnFace));
 
         const int c = CaptionHeight(*t);
-        PaintToolbar(*t, canvas, update, ItemsRect(), ItemSize(), nullptr);
+        int shift = 0;
+        std::unique_ptr<tbLayout> slice = g_slicedPainting ? SliceFor(update, shift) : nullptr;
+        if (!slice)
+            shift = 0;
+        struct Shown {
+            tbToolbar* t;
+            tbLayout* layout;
+            ~Shown() { t->Layout = layout; }
+        } shown{t, t->Layout};
+        if (slice)
+            t->Layout = slice.get();
+        PaintToolbar(*t, canvas, update, ItemsRect().translated(shift, 0), ItemSize(), nullptr);
 
+        // The frame, the caption strip, the title and the close button, where the update
+        // reaches them (text is laid out even where it is clipped away, so it is skipped).
         p.setClipRect(update);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::NoBrush);
-        DrawFrame(canvas, QRect(0, 0, w, h), t->Customising || Flashing ? 3 : 2, FrameDepth::Raised,
-                  FrameEmphasis::Emphasised);
+        if (!RectLTRB(3, 3, w - 3, h - 3).contains(update))
+            DrawFrame(canvas, QRect(0, 0, w, h), t->Customising || Flashing ? 3 : 2,
+                      FrameDepth::Raised, FrameEmphasis::Emphasised);
 
         const bool strip = t->CaptionStyle == 1 || t->CaptionStyle == 2 || t->Customising;
-        if (strip)
-            p.fillRect(RectLTRB(4, 4, w - 4, c),
+        const QRect stripRect = RectLTRB(4, 4, w - 4, c);
+        if (strip && update.intersects(stripRect))
+            p.fillRect(stripRect,
                        SysColor(t->CaptionStyle == 1 && !CaptionHot ? SysColour::InactiveCaption
                                                                     : SysColour::ActiveCaption));
-        if (t->CaptionStyle == 2 || t->Customising) {
+        if ((t->CaptionStyle == 2 || t->Customising) && update.intersects(stripRect)) {
             const bool closable = !t->UserCannotClose || t->Customising;
             int titleRight = w - 4 - c;
             if (!closable)
                 titleRight += c - 2;
-            p.setPen(Qt::white);
-            p.setBrush(SysColor(SysColour::ActiveCaption));
-            p.setBackground(SysColor(SysColour::ActiveCaption));
-            p.setBackgroundMode(Qt::OpaqueMode);
-            DrawPlainText(canvas, RectLTRB(6, 4, titleRight, c), t->Name);
-            p.setBackgroundMode(Qt::TransparentMode);
-            if (closable)
-                DrawCaptionCloseButton(canvas, RectLTRB(w - c + 2, 6, w - 6, c - 2),
+            const QRect title = RectLTRB(6, 4, titleRight, c);
+            if (update.intersects(title)) {
+                p.setPen(Qt::white);
+                p.setBrush(SysColor(SysColour::ActiveCaption));
+                p.setBackground(SysColor(SysColour::ActiveCaption));
+                p.setBackgroundMode(Qt::OpaqueMode);
+                DrawPlainText(canvas, title, t->Name);
+                p.setBackgroundMode(Qt::TransparentMode);
+            }
+            const QRect close = RectLTRB(w - c + 2, 6, w - 6, c - 2);
+            if (closable && update.intersects(close))
+                DrawCaptionCloseButton(canvas, close,
                                        CloseDown ? ButtonPush::Pushed : ButtonPush::Up);
         }
     } catch (...) {
@@ -598,19 +620,131 @@ void TfrmTB::PaintWindow(const QRect& update) {
     }
 }
 
+void TfrmTB::SetSlicedPainting(bool sliced) {
+    g_slicedPainting = sliced;
+}
+
+// A hover repaints a small rectangle in one row, yet the painter walks every item of the
+// layout it is given. For such an update this builds the layout the painter needs to draw
+// exactly the same pixels there: every row keeps only its last segment (rows above and below
+// the update stay in place and keep what decides their separator lines), and the touched row
+// keeps the segments from the one before the first touched item to the last touched one,
+// painted from their measured place (shift). Null: paint the layout as it is.
+std::unique_ptr<tbLayout> TfrmTB::SliceFor(const QRect& update, int& shift) const {
+    tbToolbar* t = Toolbar;
+    const tbLayout* layout = t->Layout;
+    if (!layout || t->Docked || t->IsMenu || t->Vertical || layout->IsEmpty() || !t->Window)
+        return nullptr;
+    for (const tbLayoutRow* row : *layout)
+        if (row->IsEmpty())
+            return nullptr;
+    const HitTestCache& cache = MeasuredItems(t, m_canvas);
+    if (!cache.valid || cache.layout != layout || int(cache.rows.size()) != layout->Count())
+        return nullptr;
+    const QRect items = ItemsRect();
+    // Where the painter puts the rows: one pitch apart from just inside the items' top.
+    const int pitch = t->IsMainMenu ? 23 : 28;
+    const int firstTop = items.top() + 1;
+    const auto rowAt = [&](int y) {
+        const int d = y - firstTop;
+        return d < 0 ? -1 - (-d - 1) / pitch : d / pitch;
+    };
+    const int firstRow = rowAt(update.top());
+    const int lastRow = rowAt(update.bottom());
+    int touched = -1;
+    if (lastRow >= 0 && firstRow < layout->Count()) {
+        if (firstRow != lastRow)
+            return nullptr;
+        touched = firstRow;
+    }
+    int firstSegment = 0, lastSegment = -1;
+    if (touched >= 0) {
+        const auto& row = cache.rows[size_t(touched)].items;
+        if (row.empty())
+            return nullptr;
+        const int n = int(row.size());
+        // The first item whose slot reaches into the update, and the last whose slot or the
+        // separator before it begins in it (both found by halving: the row may be long).
+        const auto first = std::partition_point(row.begin(), row.end(), [&](const auto& item) {
+            return item.end + 1 <= update.left();
+        });
+        const auto past = std::partition_point(row.begin(), row.end(), [&](const auto& item) {
+            return item.start + 1 - (item.gapBefore ? 6 : 0) <= update.right();
+        });
+        int a = std::min(int(first - row.begin()), n - 1);
+        int b = std::max(int(past - row.begin()) - 1, a);
+        if (a > 0)
+            --a;
+        // The painter draws the line under a row by whether the row's last item ends its group:
+        // the kept part must end the same way.
+        const tbLayoutRow& source = *(*layout)[touched];
+        const auto endsGroup = [](const tbGroupSeg* seg) {
+            return seg->Group && seg->Last == seg->Group->Count() - 1;
+        };
+        const bool rowEnds = endsGroup(source.Last());
+        while (b < n - 1 && endsGroup(row[size_t(b)].segment) != rowEnds)
+            ++b;
+        if (endsGroup(row[size_t(b)].segment) != rowEnds)
+            return nullptr;
+        firstSegment = row[size_t(a)].segmentIndex;
+        lastSegment = row[size_t(b)].segmentIndex;
+        while (a > 0 && row[size_t(a - 1)].segmentIndex == firstSegment)
+            --a;
+        shift = row[size_t(a)].start - items.left();
+    }
+    auto slice = std::make_unique<tbLayout>();
+    slice->Width = layout->Width;
+    slice->Height = layout->Height;
+    for (int i = 0; i < layout->Count(); ++i) {
+        const tbLayoutRow& source = *(*layout)[i];
+        auto* row = new tbLayoutRow;
+        row->Width = source.Width;
+        row->Height = source.Height;
+        if (i == touched)
+            for (int s = firstSegment; s <= lastSegment; ++s)
+                row->Add(source[s]);
+        else
+            row->Add(source.Last());
+        slice->Add(row);
+    }
+    return slice;
+}
+
 void TfrmTB::paintEvent(QPaintEvent* event) {
     Desktop::HandlerScope scope;
-    const QRect update = event->rect();
+    const QRect update = event->rect() & rect();
+    if (update.isEmpty())
+        return;
     PaintWindow(update);
-    QPainter painter(this);
+    // Copies the update rectangle only: a view of that part of the bitmap, so that nothing
+    // else of it is converted or copied.
     const qreal ratio = PaintBitmap.devicePixelRatio();
-    const QRectF source(update.x() * ratio, update.y() * ratio, update.width() * ratio,
-                        update.height() * ratio);
-    painter.drawImage(QRectF(update), PaintBitmap, source);
+    const QRect source(int(update.x() * ratio), int(update.y() * ratio),
+                       int(update.width() * ratio + 0.5), int(update.height() * ratio + 0.5));
+    const QRect inside = source & PaintBitmap.rect();
+    if (!inside.isEmpty()) {
+        const QImage part(PaintBitmap.constScanLine(inside.y()) + inside.x() * 4, inside.width(),
+                          inside.height(), PaintBitmap.bytesPerLine(), PaintBitmap.format());
+        QPainter painter(this);
+        painter.drawImage(QRectF(update.topLeft(), QSizeF(inside.size()) / ratio), part);
+    }
     m_invalid -= event->region();
-    // The caption is kept in step with the items below it.
-    if (update.top() > 0 && Toolbar)
-        InvalidateRect(QRect(0, 0, width(), CaptionHeight(*Toolbar)));
+    // The caption is kept in step with the items below it: when what it shows changed since
+    // it was last painted, it is painted again.
+    if (Toolbar) {
+        const CaptionState look = CaptionLook();
+        if (update.top() > 0 && look != m_paintedCaption)
+            InvalidateRect(QRect(0, 0, width(), CaptionHeight(*Toolbar)));
+        if (update.top() < CaptionHeight(*Toolbar))
+            m_paintedCaption = look;
+    }
+}
+
+// Everything the caption band's pixels depend on.
+TfrmTB::CaptionState TfrmTB::CaptionLook() const {
+    const tbToolbar& t = *Toolbar;
+    return {t.CaptionStyle, t.Customising, t.UserCannotClose, CaptionHot, CloseDown, Flashing,
+            size(),         t.Name};
 }
 
 void TfrmTB::InvalidateRect(const QRect& rect) {

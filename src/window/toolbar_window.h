@@ -122,6 +122,9 @@ public:
     QRect CloseButtonHitRect() const;
     // Paints update into PaintBitmap.
     void PaintWindow(const QRect& update);
+    // Whether an update that lies in one row of a floating toolbar paints only the part of the
+    // row it touches (on by default; tests compare it with painting whole rows).
+    static void SetSlicedPainting(bool sliced);
     // Invalidate everything and paint at once / paint what is invalid at once.
     void Repaint();
     void UpdateNow();
@@ -173,6 +176,19 @@ private:
     void FormShow();
     void FormHide();
     void ApplyWindowKind();
+    struct CaptionState {
+        int style = -1;
+        bool customising = false;
+        bool userCannotClose = false;
+        bool hot = false;
+        bool closeDown = false;
+        bool flashing = false;
+        QSize size;
+        QString name;
+        bool operator==(const CaptionState&) const = default;
+    };
+    CaptionState CaptionLook() const;
+    std::unique_ptr<tbLayout> SliceFor(const QRect& update, int& shift) const;
 
     ToolbarWindowOwner* m_owner = nullptr;
     QPointer<QWidget> m_ownerForm;
@@ -180,6 +196,7 @@ private:
     std::unique_ptr<ToolbarSurface> m_surface;
     mutable std::unique_ptr<HitTestCache> m_hitCache;
     QRegion m_invalid;
+    CaptionState m_paintedCaption;
     bool m_destroying = false;
     bool m_showing = false;
     bool m_changingKind = false;

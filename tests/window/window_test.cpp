@@ -9,6 +9,8 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include <random>
+
 using namespace orrery;
 using namespace orrery::test;
 
@@ -348,4 +350,63 @@ TEST_F(WindowTest, WindowsAreTopLevelToolsThatNeverTakeTheFocusAndPopupsBypassTh
     manager->ShowToolbarAt("Menu", 50, 60, 0, nullptr);
     EXPECT_TRUE(Win(menu)->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
     EXPECT_EQ(Win(menu)->pos(), QPoint(50, 60));
+}
+
+// Painting only the touched part of a row gives the very pixels painting the whole layout
+// gives, for any rectangle, on toolbars and menu bars of several rows and groups.
+TEST_F(WindowTest, PaintingPartOfARowGivesTheSamePixelsAsPaintingTheWholeLayout) {
+    std::mt19937 random(7);
+    const QString captions[] = {"&Bold", "It", "A longer one", "x", "Cu&t", "&Paste"};
+    for (int round = 0; round < 8; ++round) {
+        auto* t = new tbToolbar;
+        t->Name = QStringLiteral("P%1").arg(round);
+        t->IsMainMenu = round % 3 == 2;
+        t->Visible = true;
+        t->Left = 50;
+        t->Top = 50 + round * 5;
+        for (int g = 0; g < 2 + round % 4; ++g) {
+            auto* group = new tbGroup;
+            for (int i = 0; i < 1 + int(random() % 4); ++i) {
+                tbCommand* c = category->AddCommand();
+                c->Name = QStringLiteral("N%1").arg(category->Count());
+                c->Caption = captions[random() % std::size(captions)];
+                c->Toggle = random() % 4 == 0;
+                c->Down = c->Toggle && random() % 2;
+                group->Add(c);
+            }
+            t->Groups->Add(group);
+        }
+        manager->Toolbars->Add(t);
+        ManagerShared::CreatingToolbar = t;
+        t->Window = new TfrmTB(manager.get());
+        ManagerShared::CreatingToolbar = nullptr;
+        TfrmTB* w = t->Window;
+        for (int l = 0; l < t->Layouts->Count(); ++l) {
+            const tbLayout* layout = t->Layouts->Items(l);
+            w->ResizeTo(14 + layout->Width + 2, 100);
+            w->show();
+            // Something hot, so that states show too.
+            Move(w->mapToGlobal(QPoint(10 + int(random() % unsigned(std::max(1, w->width() - 20))),
+                                       CaptionHeight(*t) + 8)));
+            for (int k = 0; k < 25; ++k) {
+                const int x = int(random() % unsigned(w->width()));
+                const int y = int(random() % unsigned(w->height()));
+                const QRect update(x, y, 1 + int(random() % 60), 1 + int(random() % 30));
+                TfrmTB::SetSlicedPainting(false);
+                w->PaintWindow(update);
+                const QImage whole = w->PaintBitmap.copy();
+                TfrmTB::SetSlicedPainting(true);
+                w->PaintBitmap.fill(Qt::magenta);
+                w->PaintWindow(update);
+                const QRect inside = update & w->rect();
+                for (int py = inside.top(); py <= inside.bottom(); ++py)
+                    for (int px = inside.left(); px <= inside.right(); ++px)
+                        ASSERT_EQ(w->PaintBitmap.pixel(px, py), whole.pixel(px, py))
+                            << "round " << round << " layout " << l << " rect " << update.x() << ","
+                            << update.y() << " " << update.width() << "x" << update.height()
+                            << " at " << px << "," << py;
+            }
+            w->hide();
+        }
+    }
 }
