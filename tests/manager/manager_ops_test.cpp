@@ -89,10 +89,10 @@ TEST_F(ManagerOps, RefreshCommandRepaintsTheLastOccurrenceOnAToolbarOrLaysItOutA
     EXPECT_TRUE(Invalidated(Win(t), items[2].rect));
     EXPECT_FALSE(Invalidated(Win(t), items[1].rect));
 
-    tbLayouts* before = t->Layouts.get();
+    const int before = t->Layouts->First()->Width;
     Command({"Cut", "Cu&t"})->Caption = "Cut to the clipboard";
     manager->RefreshCommand(Command({"Cut", "Cut to the clipboard"}), true);
-    EXPECT_NE(t->Layouts.get(), before);
+    EXPECT_GT(t->Layouts->First()->Width, before) << "measured again with the longer caption";
     EXPECT_EQ(Win(t)->width(), 14 + t->Layout->Width);
 }
 
