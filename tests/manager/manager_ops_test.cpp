@@ -201,3 +201,26 @@ TEST_F(ManagerOps, TheToolbarWriterStoresWhatTheWindowsShow) {
     EXPECT_EQ(QPoint(t->Left, t->Top), QPoint(150, 160));
     EXPECT_FALSE(popup->Visible) << "pop-up menus are never stored as shown";
 }
+
+TEST_F(ManagerOps, LoadingCreatesAWindowForEveryToolbarAndShowsThoseStoredAsVisible) {
+    Toolbar("Shown", {{{"Cut", "Cu&t"}}}, false, 2, true, {210, 220});
+    Toolbar("Hidden", {{{"Copy", "&Copy"}}}, false, 2, false, {10, 10});
+    MemoryStream stream;
+    manager->WriteCommands(stream);
+
+    QWidget form;
+    form.setWindowTitle("Loaded");
+    TToolbarManager loaded(&form);
+    MemoryStream in(stream.Data());
+    loaded.ReadCommands(in);
+    loaded.Loaded();
+    ASSERT_EQ(loaded.Toolbars->Count(), 2);
+    tbToolbar* shown = loaded.Toolbars->FindByName("Shown");
+    tbToolbar* hidden = loaded.Toolbars->FindByName("Hidden");
+    ASSERT_TRUE(shown->Window && hidden->Window);
+    EXPECT_TRUE(shown->Window->isVisible());
+    EXPECT_EQ(shown->Window->pos(), QPoint(210, 220));
+    EXPECT_EQ(shown->Window->windowTitle(), "Shown");
+    EXPECT_FALSE(hidden->Window->isVisible());
+    EXPECT_EQ(shown->Window->Manager(), &loaded);
+}
