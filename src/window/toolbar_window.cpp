@@ -89,6 +89,13 @@ bool g_slicedPainting = true;
 
 } // namespace
 
+// The slice's rows refer to the layout's segments; the slice owns the rows itself.
+struct TfrmTB::LayoutSlice {
+    std::vector<std::unique_ptr<tbLayoutRow>> rows;
+    tbLayout layout;
+    ~LayoutSlice() { layout.Clear(); }
+};
+
 // --- Creation
 
 TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
@@ -569,7 +576,7 @@ void TfrmTB::PaintWindow(const QRect& update) {
 
         const int c = CaptionHeight(*t);
         int shift = 0;
-        std::unique_ptr<tbLayout> slice = g_slicedPainting ? SliceFor(update, shift) : nullptr;
+        std::unique_ptr<LayoutSlice> slice = g_slicedPainting ? SliceFor(update, shift) : nullptr;
         if (!slice)
             shift = 0;
         struct Shown {
@@ -578,7 +585,7 @@ void TfrmTB::PaintWindow(const QRect& update) {
             ~Shown() { t->Layout = layout; }
         } shown{t, t->Layout};
         if (slice)
-            t->Layout = slice.get();
+            t->Layout = &slice->layout;
         PaintToolbar(*t, canvas, update, ItemsRect().translated(shift, 0), ItemSize(), nullptr);
 
         // The frame, the caption strip, the title and the close button, where the update
@@ -630,7 +637,7 @@ void TfrmTB::SetSlicedPainting(bool sliced) {
 // the update stay in place and keep what decides their separator lines), and the touched row
 // keeps the segments from the one before the first touched item to the last touched one,
 // painted from their measured place (shift). Null: paint the layout as it is.
-std::unique_ptr<tbLayout> TfrmTB::SliceFor(const QRect& update, int& shift) const {
+std::unique_ptr<TfrmTB::LayoutSlice> TfrmTB::SliceFor(const QRect& update, int& shift) const {
     tbToolbar* t = Toolbar;
     const tbLayout* layout = t->Layout;
     if (!layout || t->Docked || t->IsMenu || t->Vertical || layout->IsEmpty() || !t->Window)
@@ -692,12 +699,12 @@ std::unique_ptr<tbLayout> TfrmTB::SliceFor(const QRect& update, int& shift) cons
             --a;
         shift = row[size_t(a)].start - items.left();
     }
-    auto slice = std::make_unique<tbLayout>();
-    slice->Width = layout->Width;
-    slice->Height = layout->Height;
+    auto slice = std::make_unique<LayoutSlice>();
+    slice->layout.Width = layout->Width;
+    slice->layout.Height = layout->Height;
     for (int i = 0; i < layout->Count(); ++i) {
         const tbLayoutRow& source = *(*layout)[i];
-        auto* row = new tbLayoutRow;
+        auto row = std::make_unique<tbLayoutRow>();
         row->Width = source.Width;
         row->Height = source.Height;
         if (i == touched)
@@ -705,7 +712,8 @@ std::unique_ptr<tbLayout> TfrmTB::SliceFor(const QRect& update, int& shift) cons
                 row->Add(source[s]);
         else
             row->Add(source.Last());
-        slice->Add(row);
+        slice->layout.Add(row.get());
+        slice->rows.push_back(std::move(row));
     }
     return slice;
 }

@@ -188,7 +188,8 @@ private:
         bool operator==(const CaptionState&) const = default;
     };
     CaptionState CaptionLook() const;
-    std::unique_ptr<tbLayout> SliceFor(const QRect& update, int& shift) const;
+    struct LayoutSlice;
+    std::unique_ptr<LayoutSlice> SliceFor(const QRect& update, int& shift) const;
 
     ToolbarWindowOwner* m_owner = nullptr;
     QPointer<QWidget> m_ownerForm;
