@@ -107,6 +107,8 @@ TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    // The window is never active, and hints must show all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setContextMenuPolicy(Qt::NoContextMenu);
     setWindowTitle(QStringLiteral(" "));
     SetTopLevelKind(this, TopLevelKind::Floating);

@@ -345,6 +345,8 @@ TEST_F(WindowTest, WindowsAreTopLevelToolsThatNeverTakeTheFocusAndPopupsBypassTh
         EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating));
+        EXPECT_TRUE(w->testAttribute(Qt::WA_AlwaysShowToolTips))
+            << "hints of a window never active";
     }
     EXPECT_FALSE(Win(t)->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
     manager->ShowToolbarAt("Menu", 50, 60, 0, nullptr);
