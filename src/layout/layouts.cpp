@@ -1,9 +1,10 @@
 // The candidate search. The rule measures every caption for every candidate it tries, and it
-// tries about five candidates per command; here every command is measured once per
-// construction, the items are flattened with prefix sums so that a row's end is found by a
-// galloping search instead of a walk, factors that give the same target as the one before are
-// skipped (they give the same layout, which cannot be narrower), and only the candidates that
-// are kept are built as objects. The results are those of the rule, item for item.
+// tries about five candidates per command. Here every command is measured once per
+// construction; the items are flattened with prefix sums so that a row's end is found by a
+// galloping search instead of a walk; a candidate is given up as soon as one of its rows is
+// too wide to be kept; the targets that would make the same rows as the candidate tried last
+// are passed over (that candidate was kept, or was no narrower than the last kept); and only
+// the candidates kept are built as objects. The results are those of the rule, item for item.
 
 #include "layout/layouts.h"
 
@@ -15,6 +16,9 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
+#include <new>
+#include <span>
 
 namespace orrery {
 namespace {
@@ -35,6 +39,7 @@ struct FlatItems {
     std::vector<std::uint8_t> begins;            // first command of its group
     std::vector<std::uint8_t> ends;              // last command of its group
     std::vector<const tbCommand*> commands;
+    std::vector<tbGroupSeg*> segmentPointers; // &(*segments)[i], for adding to rows at once
     int groupCount = 0;
 
     // For the galloping search: prefix sums of the widths, prefix counts of group beginnings,
@@ -61,6 +66,9 @@ struct FlatItems {
         }
         count = int(storage.size());
         segments = &storage;
+        segmentPointers.resize(storage.size());
+        for (size_t i = 0; i < storage.size(); ++i)
+            segmentPointers[i] = &storage[i];
     }
 
     // The widths with menu look m, docked d.
@@ -96,24 +104,51 @@ struct FlatItems {
 
     // Fills one row of a layout that is not menu look, from item start: an item is taken when
     // at least half of it fits in what is left of target, the first always. Returns the end of
-    // the row (exclusive) and its width.
-    int FillRow(int start, std::int64_t target, std::int64_t& rowWidth) const {
-        if (!monotone)
-            return FillRowByWalking(start, target, rowWidth);
-        // used(k): the width taken before item k. An item that begins a group costs 6 more
-        // once something with a width stands before it, i.e. after the row's first wide item.
+    // the row (exclusive) and its width, and the smallest target that still takes the same
+    // items (a smaller target never takes more).
+    //
+    // Item k costs its width, plus 6 when it begins a group and something with a width stands
+    // before it in the row; with used(k) the cost of the items before it, it is taken when
+    // 2 * (target - used(k)) >= its cost, i.e. when used(k) + used(k + 1) <= 2 * target. With no
+    // negative width the left side never falls as k grows: rows are walked for a few items and
+    // longer rows are searched.
+    int FillRow(int start, std::int64_t target, std::int64_t& rowWidth,
+                std::int64_t& lowestTarget) const {
+        constexpr std::int64_t none = std::numeric_limits<std::int64_t>::min();
+        constexpr int walked = 8;
+        const std::int64_t limit = 2 * target;
+        const int walkEnd = monotone ? std::min(count, start + walked) : count;
+        std::int64_t usedWidth = 0;
+        std::int64_t lastFit = none; // used(k) + used(k + 1) of the last item taken after start
+        int k = start;
+        for (; k < walkEnd; ++k) {
+            std::int64_t w = width[size_t(k)];
+            if (usedWidth > 0 && begins[size_t(k)])
+                w += 6;
+            if (k > start) {
+                const std::int64_t fit = 2 * usedWidth + w;
+                if (fit > limit)
+                    break;
+                lastFit = fit;
+            }
+            usedWidth += w;
+        }
+        if (k < walkEnd || k == count) {
+            rowWidth = usedWidth;
+            lowestTarget = !monotone ? target : lastFit == none ? none : (lastFit + 1) / 2;
+            return k;
+        }
+
+        // used(k) from the prefix sums: the group cost counts from the row's first wide item.
         const int firstWide = nextWide[size_t(start)];
-        auto used = [&](int k) {
-            std::int64_t u = prefix[size_t(k)] - prefix[size_t(start)];
-            if (k > firstWide + 1)
-                u += 6 * std::int64_t(begun[size_t(k)] - begun[size_t(firstWide) + 1]);
+        auto used = [&](int i) {
+            std::int64_t u = prefix[size_t(i)] - prefix[size_t(start)];
+            if (i > firstWide + 1)
+                u += 6 * std::int64_t(begun[size_t(i)] - begun[size_t(firstWide) + 1]);
             return u;
         };
-        // Item k fits when 2 * (target - used(k)) >= its cost, i.e. used(k) + used(k + 1) <=
-        // 2 * target; the left side never falls as k grows, so the first misfit is searched.
-        const std::int64_t limit = 2 * target;
-        auto misfit = [&](int k) { return used(k) + used(k + 1) > limit; };
-        int lo = start; // the last item known to be taken
+        auto misfit = [&](int i) { return used(i) + used(i + 1) > limit; };
+        int lo = k - 1; // the last item known to be taken
         int hi = count; // the first item known not to be taken, or the end
         for (int step = 1;; step *= 2) {
             const int probe = lo + step;
@@ -133,37 +168,30 @@ struct FlatItems {
                 lo = mid;
         }
         rowWidth = used(hi);
+        lowestTarget = (used(lo) + used(lo + 1) + 1) / 2;
         return hi;
-    }
-
-    int FillRowByWalking(int start, std::int64_t target, std::int64_t& rowWidth) const {
-        std::int64_t usedWidth = 0;
-        int k = start;
-        while (k < count) {
-            std::int64_t w = width[size_t(k)];
-            if (usedWidth > 0 && begins[size_t(k)])
-                w += 6;
-            if (k > start && 2 * (target - usedWidth) < w)
-                break;
-            usedWidth += w;
-            ++k;
-        }
-        rowWidth = usedWidth;
-        return k;
     }
 };
 
 // A candidate before it is built: where its rows end, and its size.
 struct Shape {
     std::vector<int> rowEnds;
+    std::vector<std::int64_t> rowWidths;
     std::int64_t width = 0;
     std::int64_t height = 0;
+    // Every target from this one up to the one the rows were made for makes the same rows (as
+    // far as they were made).
+    std::int64_t lowestTarget = std::numeric_limits<std::int64_t>::min();
 };
 
-void ShapeFor(const FlatItems& items, std::int64_t target, bool menuLook, bool mainMenu,
-              Shape& shape) {
+// The rows of the layout for target. With a bound, stops as soon as a row is as wide as the
+// bound (the layout cannot be kept then) and returns false.
+bool ShapeFor(const FlatItems& items, std::int64_t target, bool menuLook, bool mainMenu,
+              Shape& shape, std::int64_t bound = std::numeric_limits<std::int64_t>::max()) {
     shape.rowEnds.clear();
+    shape.rowWidths.clear();
     shape.width = 0;
+    shape.lowestTarget = std::numeric_limits<std::int64_t>::min();
     std::int64_t height = 0;
     const bool menuRows = menuLook || mainMenu;
     int start = 0;
@@ -174,38 +202,89 @@ void ShapeFor(const FlatItems& items, std::int64_t target, bool menuLook, bool m
             end = start + 1;
             rowWidth = items.width[size_t(start)];
         } else {
-            end = items.FillRow(start, target, rowWidth);
+            std::int64_t lowest;
+            end = items.FillRow(start, target, rowWidth, lowest);
+            shape.lowestTarget = std::max(shape.lowestTarget, lowest);
         }
+        if (rowWidth >= bound)
+            return false;
         shape.rowEnds.push_back(end);
+        shape.rowWidths.push_back(rowWidth);
         shape.width = std::max(shape.width, rowWidth);
         height += LayoutRowHeight(menuRows, mainMenu, items.ends[size_t(end) - 1]);
         start = end;
     }
     shape.height = shape.rowEnds.empty() ? 21 : height - 4;
+    return true;
 }
 
+} // namespace
+
 // Builds the rows of shape into layout, their segments pointing into the items' storage.
+struct LayoutBuilder {
+    static void Build(const FlatItems& items, const int* rowEnds, const std::int64_t* rowWidths,
+                      int rowCount, std::int64_t width, std::int64_t height, bool menuLook,
+                      bool mainMenu, tbLayout& layout) {
+        const bool menuRows = menuLook || mainMenu;
+        layout.DropRows();
+        if (rowCount > 0)
+            layout.m_rows = static_cast<tbLayoutRow*>(layout.m_memory->allocate(
+                sizeof(tbLayoutRow) * size_t(rowCount), alignof(tbLayoutRow)));
+        for (int r = 0; r < rowCount; ++r)
+            new (&layout.m_rows[r]) tbLayoutRow(layout.m_memory);
+        layout.m_rowCount = rowCount;
+        layout.Reserve(rowCount);
+        int start = 0;
+        for (int r = 0; r < rowCount; ++r) {
+            const int end = rowEnds[r];
+            tbLayoutRow* row = &layout.m_rows[r];
+            layout.Add(row);
+            row->Reserve(end - start);
+            row->Append(&items.segmentPointers[size_t(start)], end - start);
+            row->Width = int(rowWidths[r]);
+            row->Height = LayoutRowHeight(menuRows, mainMenu, items.ends[size_t(end) - 1]);
+            start = end;
+        }
+        layout.Width = int(width);
+        layout.Height = int(height);
+    }
+};
+
+namespace {
+void Build(const FlatItems& items, const int* rowEnds, const std::int64_t* rowWidths, int rowCount,
+           std::int64_t width, std::int64_t height, bool menuLook, bool mainMenu,
+           tbLayout& layout) {
+    LayoutBuilder::Build(items, rowEnds, rowWidths, rowCount, width, height, menuLook, mainMenu,
+                         layout);
+}
+
 void Build(const FlatItems& items, const Shape& shape, bool menuLook, bool mainMenu,
            tbLayout& layout) {
-    const bool menuRows = menuLook || mainMenu;
-    int start = 0;
-    for (int end : shape.rowEnds) {
-        auto* row = new tbLayoutRow;
-        layout.Add(row);
-        std::int64_t usedWidth = 0;
-        for (int k = start; k < end; ++k) {
-            std::int64_t w = items.width[size_t(k)];
-            if (!menuLook && usedWidth > 0 && items.begins[size_t(k)])
-                w += 6;
-            usedWidth += w;
-            row->Add(&(*items.segments)[size_t(k)]);
-        }
-        row->Width = int(usedWidth);
-        row->Height = LayoutRowHeight(menuRows, mainMenu, items.ends[size_t(end) - 1]);
-        start = end;
-    }
-    layout.Width = int(shape.width);
-    layout.Height = int(shape.height);
+    Build(items, shape.rowEnds.data(), shape.rowWidths.data(), int(shape.rowEnds.size()),
+          shape.width, shape.height, menuLook, mainMenu, layout);
+}
+
+// The memory that building a candidate of rows rows and segments segments takes: the rows,
+// their lists of segments and the list of rows, with room for alignment.
+size_t MemoryFor(size_t rows, int segments) {
+    return rows * (sizeof(tbLayoutRow) + 2 * sizeof(void*) + alignof(tbLayoutRow)) +
+           size_t(segments) * sizeof(void*) + 64;
+}
+
+size_t MemoryFor(const Shape& shape) {
+    return MemoryFor(shape.rowEnds.size(), shape.rowEnds.empty() ? 0 : shape.rowEnds.back());
+}
+
+// The factors the candidate search tries for n commands: 1, then every next one whose
+// integer part does not exceed n. Made once per thread and grown when needed; valid until the
+// next call.
+std::span<const float> Factors(int n) {
+    thread_local std::vector<float> factors{1.0f};
+    while (std::trunc(Wide(factors.back())) <= Wide(n))
+        factors.push_back(AdvanceFactor(factors.back()));
+    const auto past = std::find_if(factors.begin() + 1, factors.end(),
+                                   [n](float f) { return std::trunc(Wide(f)) > Wide(n); });
+    return {factors.data(), size_t(past - factors.begin())};
 }
 
 } // namespace
@@ -214,6 +293,13 @@ int LayoutRowHeight(bool menuLookRows, bool mainMenu, bool endsGroup) {
     if (!menuLookRows)
         return 28;
     return (mainMenu ? 23 : 19) + (endsGroup ? 10 : 0);
+}
+
+// The layouts go before the memory their rows are kept in.
+tbLayouts::~tbLayouts() {
+    for (tbLayout* layout : *this)
+        delete layout;
+    Clear();
 }
 
 float AdvanceFactor(float factor) {
@@ -270,14 +356,27 @@ tbLayoutRow::tbLayoutRow(const Canvas& canvas, bool menuLook, int target, int& g
         Add(&segment);
 }
 
+tbLayout::~tbLayout() {
+    DropRows();
+}
+
+void tbLayout::DropRows() {
+    Clear();
+    for (int r = 0; r < m_rowCount; ++r)
+        m_rows[r].~tbLayoutRow();
+    if (m_rows)
+        m_memory->deallocate(m_rows, sizeof(tbLayoutRow) * size_t(m_rowCount),
+                             alignof(tbLayoutRow));
+    m_rows = nullptr;
+    m_rowCount = 0;
+}
+
 bool tbLayout::Layout(const Canvas& canvas, const tbGroups& groups, float& factor, bool menuLook,
                       bool mainMenu, bool docked) {
     try {
         // The layout is filled once; should it hold rows already, they go first (their
         // segments are about to be replaced).
-        for (tbLayoutRow* row : *this)
-            delete row;
-        Clear();
+        DropRows();
         Width = 0;
         Height = 0;
         FlatItems items;
@@ -324,7 +423,11 @@ tbLayouts::tbLayouts(const Canvas& canvas, const tbGroups& groups, bool isMenu, 
         FlatItems row = items;
         row.SetRowWidths(items.Measure(canvas, false, false));
         ShapeFor(row, TargetWidth(row.Total(totalWidths), 1.0f), false, isMainMenu, shape);
-        auto* docked = new tbLayout;
+        Shape columnShape;
+        ShapeFor(items, 0, true, isMainMenu, columnShape);
+        m_memory = std::make_unique<std::pmr::monotonic_buffer_resource>(MemoryFor(shape) +
+                                                                         MemoryFor(columnShape));
+        auto* docked = new tbLayout(m_memory.get());
         Add(docked);
         Build(row, shape, false, isMainMenu, *docked);
         DockedWidth = DockedHeight = docked->Width;
@@ -338,49 +441,69 @@ tbLayouts::tbLayouts(const Canvas& canvas, const tbGroups& groups, bool isMenu, 
             }
         }
         // Then one command per row (the drop-down look), with the shortcut column.
-        ShapeFor(items, 0, true, isMainMenu, shape);
-        auto* column = new tbLayout;
+        auto* column = new tbLayout(m_memory.get());
         Add(column);
-        Build(items, shape, true, isMainMenu, *column);
+        Build(items, columnShape, true, isMainMenu, *column);
         column->Width += ShortcutWidth;
     } else {
         const std::int64_t total = items.Total(items.width);
+        // The candidates kept so far: their sizes, and where their rows end, one after the
+        // other in keptEnds.
         struct Kept {
-            Shape shape;
+            size_t firstEnd, rowCount;
+            std::int64_t width, height;
         };
         std::vector<Kept> kept;
-        float factor = 1.0f;
-        std::int64_t previousTarget = 0;
-        bool tried = false;
-        for (;;) {
+        std::vector<int> keptEnds;
+        std::vector<std::int64_t> keptWidths;
+        const std::span<const float> factors = Factors(items.count);
+        // The targets from sameFrom up to sameTo make the rows last tried: a layout that was
+        // kept (and is not narrower than itself) or was no narrower than the last kept. The
+        // targets only fall as the factor grows, so whole runs of factors are passed over.
+        std::int64_t sameFrom = 0, sameTo = -1;
+        for (const float factor : factors) {
+            // trunc(total / factor) < sameFrom, without the division when it can be avoided:
+            // for total >= 0 that is total < sameFrom * factor, exactly so in extended
+            // precision.
+            if (total >= 0 && sameFrom > 0 && sameTo >= sameFrom &&
+                Wide(total) >= Wide(sameFrom) * Wide(factor))
+                continue;
             const std::int64_t target = TargetWidth(total, factor);
-            factor = AdvanceFactor(factor);
-            // The same target makes the same layout as the last one tried, which was kept
-            // (and is not narrower than itself) or was no narrower than the last kept.
-            if (!tried || target != previousTarget) {
-                tried = true;
-                previousTarget = target;
-                ShapeFor(items, target, false, isMainMenu, shape);
-                if (kept.empty() || shape.width < kept.back().shape.width) {
-                    if (kept.empty()) {
-                        DockedWidth = DockedHeight = int(shape.width);
-                        for (int i = 0; i < items.count; ++i)
-                            if (items.commands[size_t(i)]->IsEdit)
-                                DockedHeight -= items.width[size_t(i)];
-                    } else if (shape.height == kept.back().shape.height) {
-                        kept.pop_back();
-                    }
-                    kept.push_back(Kept{std::move(shape)});
-                    shape = Shape{};
-                }
+            if (target >= sameFrom && target <= sameTo)
+                continue;
+            // Only a layout narrower than the last one kept can be kept: the search gives up
+            // on one as soon as a row is too wide.
+            const std::int64_t bound =
+                kept.empty() ? std::numeric_limits<std::int64_t>::max() : kept.back().width;
+            const bool narrower = ShapeFor(items, target, false, isMainMenu, shape, bound);
+            sameFrom = shape.lowestTarget;
+            sameTo = target;
+            if (!narrower)
+                continue;
+            if (kept.empty()) {
+                DockedWidth = DockedHeight = int(shape.width);
+                for (int i = 0; i < items.count; ++i)
+                    if (items.commands[size_t(i)]->IsEdit)
+                        DockedHeight -= items.width[size_t(i)];
+            } else if (shape.height == kept.back().height) {
+                keptEnds.resize(kept.back().firstEnd);
+                keptWidths.resize(kept.back().firstEnd);
+                kept.pop_back();
             }
-            if (std::trunc(Wide(factor)) > Wide(items.count))
-                break;
+            kept.push_back(Kept{keptEnds.size(), shape.rowEnds.size(), shape.width, shape.height});
+            keptEnds.insert(keptEnds.end(), shape.rowEnds.begin(), shape.rowEnds.end());
+            keptWidths.insert(keptWidths.end(), shape.rowWidths.begin(), shape.rowWidths.end());
         }
+        size_t memory = 0;
+        for (const Kept& candidate : kept)
+            memory += MemoryFor(candidate.rowCount, items.count);
+        m_memory = std::make_unique<std::pmr::monotonic_buffer_resource>(memory);
         for (const Kept& candidate : kept) {
-            auto* layout = new tbLayout;
+            auto* layout = new tbLayout(m_memory.get());
             Add(layout);
-            Build(items, candidate.shape, false, isMainMenu, *layout);
+            Build(items, keptEnds.data() + candidate.firstEnd,
+                  keptWidths.data() + candidate.firstEnd, int(candidate.rowCount), candidate.width,
+                  candidate.height, false, isMainMenu, *layout);
         }
     }
     DockedWidth += 19;

@@ -8,11 +8,15 @@
 // candidate of one tbLayouts shows the same commands, so its rows share one segment per
 // command, owned by the tbLayouts and destroyed with it. A row made on its own (the tbLayoutRow
 // constructor) or a layout filled on its own (tbLayout::Layout) owns its segments itself.
-// Treat segments as read-only.
+// Treat segments as read-only. The rows of a layout live in one block of their layout, and
+// those of a tbLayouts, with their lists of segments, in memory of the tbLayouts: the
+// candidates are made together and go together.
 
 #include "model/clist.h"
 #include "model/toolbars.h"
 
+#include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace orrery {
@@ -32,16 +36,22 @@ public:
     // item it looks at.
     tbLayoutRow(const Canvas& canvas, bool menuLook, int target, int& group, int& command,
                 const tbGroups& groups);
-    // An empty row that the engine fills with segments it owns elsewhere.
+    // An empty row, for segments owned elsewhere; with memory, its list is kept there.
     tbLayoutRow() = default;
+    explicit tbLayoutRow(std::pmr::memory_resource* memory) : tCList(memory) {}
 
 private:
     std::vector<tbGroupSeg> m_segments; // the segments this row made itself
 };
 
-// One candidate: rows top to bottom.
-class tbLayout : public tCList<tbLayoutRow> {
+// One candidate: rows top to bottom, which it owns.
+class tbLayout : public tCList<tbLayoutRow, Holds::References> {
 public:
+    tbLayout() = default;
+    // A layout whose rows are kept in memory, which must outlive it.
+    explicit tbLayout(std::pmr::memory_resource* memory) : tCList(memory), m_memory(memory) {}
+    ~tbLayout() override;
+
     int Width = 0;  // the widest row
     int Height = 0; // the row heights less 4, or 21 without rows
 
@@ -51,6 +61,12 @@ public:
                 bool mainMenu, bool docked);
 
 private:
+    friend struct LayoutBuilder;
+    void DropRows();
+
+    std::pmr::memory_resource* m_memory = std::pmr::get_default_resource();
+    tbLayoutRow* m_rows = nullptr; // m_rowCount rows made in m_memory
+    int m_rowCount = 0;
     std::vector<tbGroupSeg> m_segments; // the segments of a layout filled on its own
 };
 
@@ -65,9 +81,12 @@ public:
     // or main menu gets one per row count, of strictly falling width. Every caption is measured
     // once here, however many candidates are tried.
     tbLayouts(const Canvas& canvas, const tbGroups& groups, bool isMenu, bool isMainMenu);
+    ~tbLayouts() override;
 
 private:
     std::vector<tbGroupSeg> m_segments; // one per command, shared by every candidate's rows
+    // The rows of every candidate and their lists, sized when the candidates are known.
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> m_memory;
 };
 
 // The factor sequence of the candidate search: 1, 1.1, 1.2, 1.3, 1.9, 2, 2.1, ... stored as a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory_resource>
 #include <vector>
 
 namespace orrery {
@@ -16,6 +17,9 @@ template <class T, Holds holds = Holds::Owned>
 class tCList {
 public:
     tCList() = default;
+    // A list whose references are kept in memory from memory, which must outlive the list
+    // (lists made and dropped together, such as the rows of computed layouts).
+    explicit tCList(std::pmr::memory_resource* memory) : m_items(memory) {}
     tCList(const tCList&) = delete;
     tCList& operator=(const tCList&) = delete;
     virtual ~tCList() {
@@ -53,12 +57,16 @@ public:
     }
     // Drops every reference; the objects live on.
     void Clear() { m_items.clear(); }
+    // Room for count items, for a list whose size is known before it is filled.
+    void Reserve(int count) { m_items.reserve(size_t(count)); }
+    // Adds count items at once, in order.
+    void Append(T* const* items, int count) { m_items.insert(m_items.end(), items, items + count); }
 
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 
 private:
-    std::vector<T*> m_items;
+    std::pmr::vector<T*> m_items;
 };
 
 } // namespace orrery
