@@ -342,23 +342,6 @@ TToolbarDockArea* TToolbarManager::FindDockArea(int Number) const {
 
 // --- Showing toolbars
 
-namespace {
-
-int CaptionHeightOfStyle(int style) {
-    switch (style) {
-    case 0:
-        return 4;
-    case 1:
-        return 10;
-    case 2:
-        return 19;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
-
 TfrmTB* TToolbarManager::ShowToolbarAt(const QString& ToolbarName, int X, int Y, int CaptionStyle,
                                        TfrmTB* ParentWindow) {
     tbToolbar* toolbar = Toolbars->FindByName(ToolbarName);

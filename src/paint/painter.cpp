@@ -192,9 +192,11 @@ int ItemSizeFor(const tbToolbar& toolbar) {
 }
 
 int CaptionHeight(const tbToolbar& toolbar) {
-    if (toolbar.Customising)
-        return 19;
-    switch (toolbar.CaptionStyle) {
+    return toolbar.Customising ? 19 : CaptionHeightOfStyle(toolbar.CaptionStyle);
+}
+
+int CaptionHeightOfStyle(int captionStyle) {
+    switch (captionStyle) {
     case 0:
         return 4;
     case 1:

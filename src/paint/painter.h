@@ -34,6 +34,7 @@ int ItemSizeFor(const tbToolbar& toolbar);
 // Height of the strip at the top of the floating window: 19 while customising, else 4, 10 or
 // 19 for caption style 0, 1 or 2, and 0 for any other style.
 int CaptionHeight(const tbToolbar& toolbar);
+int CaptionHeightOfStyle(int captionStyle);
 
 // Paints the items, separators and, docked, the gripper and border of the toolbar's layout
 // (the first candidate when docked) onto canvas, below origin: the items rectangle of the
