@@ -54,6 +54,31 @@ void BM_BlobReadLogOff(benchmark::State& state) {
     qputenv("ORRERY_LOG", saved);
 }
 
+// The toolbar section alone (entries resolved in a catalogue read before), log off: the share
+// of the toolbars and their layouts in loading.
+void BM_BlobToolbarSection(benchmark::State& state) {
+    const QByteArray blob = DemoBlob();
+    if (blob.isEmpty()) {
+        state.SkipWithError("the demo's blob is not built");
+        return;
+    }
+    const QByteArray saved = qgetenv("ORRERY_LOG");
+    qputenv("ORRERY_LOG", "off");
+    const Canvas canvas(QFont(QStringLiteral("Sans"), 9));
+    MemoryStream catalogueStream(blob);
+    tbCategories catalogue;
+    catalogue.LoadFromFile(&catalogueStream);
+    const std::int64_t toolbarsAt = catalogueStream.Position();
+    for (auto _ : state) {
+        MemoryStream stream(blob);
+        stream.Seek(toolbarsAt, SeekOrigin::Begin);
+        tbToolbars toolbars(&catalogue);
+        toolbars.LoadFromStream(canvas, &stream);
+        benchmark::DoNotOptimize(toolbars.Count());
+    }
+    qputenv("ORRERY_LOG", saved);
+}
+
 void BM_BlobMemcpy(benchmark::State& state) {
     const QByteArray blob = DemoBlob();
     if (blob.isEmpty()) {
@@ -70,6 +95,7 @@ void BM_BlobMemcpy(benchmark::State& state) {
 
 BENCHMARK(BM_BlobRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlobReadLogOff)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlobToolbarSection)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlobMemcpy)->Unit(benchmark::kMicrosecond);
 
 [[maybe_unused]] const bool registered = [] {
