@@ -7,57 +7,14 @@
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
 editor=$1
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (scripts/setup-deps.sh installs xvfb and xdotool)"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/../support/x11.sh"
+start_xvfb 1280x1024
 
-work=$(mktemp -d)
-xvfb_pid=""
-editor_pid=""
-cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-if [ ! -s "$work/display" ]; then
-  echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
-fi
-export DISPLAY=":$(cat "$work/display")"
-export QT_QPA_PLATFORM=xcb
 export ORRERY_LOG="$work/LOG.TXT"
-unset WAYLAND_DISPLAY
 
 (cd "$work" && exec "$editor") >"$work/editor.out" 2>"$work/editor.err" &
 editor_pid=$!
-
-failures=0
-check() { # name, condition result
-  if [ "$2" = 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi
-}
-geometry() { # visible window by exact title: X Y W H
-  local id
-  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-  [ -z "$id" ] && return 1
-  xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}'
-}
-wait_for() { # title, present (1) or absent (0)
-  for _ in $(seq 100); do
-    if geometry "$1" >/dev/null; then [ "$2" = 1 ] && return 0; else [ "$2" = 0 ] && return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
-pause() { sleep 0.2; }
-click_at() { xdotool mousemove "$1" "$2"; pause; xdotool mousemove $(($1 + 1)) $(($2 + 1)); pause; xdotool click 1; pause; }
+track_pid "$editor_pid"
 
 main="Untitled - Brackenly Orrery Toolbar SDK Demo"
 wait_for "$main" 1

@@ -1,0 +1,71 @@
+# Shared by the real-display tests: sourced, not run. Starts Xvfb on a free display, and gives
+# the checks and the window lookups that drive a program with xdotool.
+#   start_xvfb WIDTHxHEIGHT   sets DISPLAY and $work (a folder removed at exit); exits 77
+#                             (skipped) when Xvfb or xdotool is not installed
+#   track_pid PID             the program under test, killed at exit if still running
+#   check NAME RESULT         RESULT 0 passes; failures are counted in $failures
+#   geometry TITLE            "X Y W H" of the visible window with exactly that title
+#   wait_for TITLE 1|0        until that window is shown (1) or gone (0), or a timeout
+#   click_at X Y              a small move to X Y (so the program sees the mouse arrive), a click
+
+failures=0
+_pids=()
+_xvfb_pid=""
+
+_cleanup() {
+  for pid in "${_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  [ -n "$_xvfb_pid" ] && kill "$_xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  [ -n "${work:-}" ] && rm -rf "$work"
+}
+
+start_xvfb() {
+  for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (scripts/setup-deps.sh installs xvfb and xdotool)"
+      exit 77
+    fi
+  done
+  work=$(mktemp -d)
+  trap _cleanup EXIT
+  # A free display number, chosen by the server itself.
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  _xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  if [ ! -s "$work/display" ]; then
+    echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+  fi
+  export DISPLAY=":$(cat "$work/display")"
+  export QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY
+}
+
+track_pid() { _pids+=("$1"); }
+
+check() {
+  if [ "$2" = 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+
+geometry() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+  [ -z "$id" ] && return 1
+  xdotool getwindowgeometry --shell "$id" |
+    awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}'
+}
+
+wait_for() {
+  for _ in $(seq 100); do
+    if geometry "$1" >/dev/null; then [ "$2" = 1 ] && return 0; else [ "$2" = 0 ] && return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+pause() { sleep 0.2; }
+
+click_at() {
+  xdotool mousemove "$1" "$2"; pause
+  xdotool mousemove $(($1 + 1)) $(($2 + 1)); pause
+  xdotool click 1; pause
+}
