@@ -9,6 +9,7 @@
 #include "layout/layouts.h"
 
 #include "platform/canvas.h"
+#include "platform/error.h"
 #include "platform/messagebox.h"
 #include "platform/shortcut.h"
 
@@ -29,6 +30,14 @@ using Wide = long double;
 
 std::int64_t TargetWidth(std::int64_t total, float factor) {
     return std::int64_t(std::trunc(Wide(total) / Wide(factor)));
+}
+
+// A group entry that refers to no command cannot be measured: a failure of the measurement,
+// reported as the rule reports those, rather than a crash.
+int Measured(const tbCommand* command, const Canvas& canvas, bool menuLook, bool docked) {
+    if (!command)
+        throw Error("a toolbar group refers to no command");
+    return command->Width(canvas, menuLook, docked);
 }
 
 // The commands of a toolbar's groups in display order, with what the row search needs.
@@ -75,7 +84,7 @@ struct FlatItems {
     std::vector<int> Measure(const Canvas& canvas, bool m, bool d) const {
         std::vector<int> out(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
-            out[size_t(i)] = commands[size_t(i)]->Width(canvas, m, d);
+            out[size_t(i)] = Measured(commands[size_t(i)], canvas, m, d);
         return out;
     }
 
@@ -326,7 +335,7 @@ tbLayoutRow::tbLayoutRow(const Canvas& canvas, bool menuLook, int target, int& g
             tbGroup* g = groups[group];
             std::int64_t w = 0;
             try {
-                w = g->Items(command)->Width(canvas, menuLook, false);
+                w = Measured(g->Items(command), canvas, menuLook, false);
             } catch (const std::exception&) {
                 ShowMessage(QStringLiteral("Error getting group width, iGrpStart: %1, "
                                            "iCtlStart: %2")

@@ -309,3 +309,44 @@ TEST(ToolbarLayouts, AnEmptyGroupPlacesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A group entry that refers to no command cannot be measured; the kit never makes one, but
+// should one appear the failure is reported as measuring failures are, and nothing crashes.
+TEST(LayoutFailures, AnEntryWithoutCommandIsAMeasuringFailure) {
+    ToolbarFixture t;
+    auto* group = new tbGroup;
+    group->Add(t.Button());
+    group->Add(nullptr);
+    t.Groups().Add(group);
+    test::MessageRecorder messages;
+
+    for (bool isMenu : {false, true}) {
+        const tbLayouts layouts(canvas(), t.Groups(), isMenu, false);
+        EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Error layout.layout")});
+        EXPECT_EQ(layouts.Count(), 0);
+        EXPECT_EQ(layouts.DockedWidth, isMenu ? 7 : 19);
+        EXPECT_EQ(layouts.DockedHeight, isMenu ? 10 : 22);
+        messages.Clear();
+    }
+
+    tbLayout layout;
+    float factor = 1.0f;
+    EXPECT_FALSE(layout.Layout(canvas(), t.Groups(), factor, false, false, false));
+    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Error layout.layout")});
+    EXPECT_EQ(factor, 1.0f);
+    messages.Clear();
+
+    // Filling a row reports where it failed and goes on without the width.
+    int g = 0, c = 0;
+    const tbLayoutRow row(canvas(), false, 1000, g, c, t.Groups());
+    EXPECT_EQ(messages.Texts(),
+              QStringList{QStringLiteral("Error getting group width, iGrpStart: 0, iCtlStart: 1")});
+    EXPECT_EQ(row.Count(), 2);
+    EXPECT_EQ(row.Width, 22);
+    EXPECT_EQ(g, 1);
+    EXPECT_EQ(c, 0);
+}
+
+} // namespace
