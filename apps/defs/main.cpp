@@ -3,11 +3,14 @@
 //
 //   orrery-defs dump FILE [--section both|catalogue|toolbars]
 //   orrery-defs build FILE.json -o OUT
+//   orrery-defs render FILE --toolbar NAME --look docked|docked-vertical|floating|menu
+//                      [--hot CAPTION] [--down CAPTION] [--scale N] -o OUT.png
 //
 // Exit status: 0 done; 1 the stream or the JSON is damaged or wrong (dump still prints what was
 // read); 2 a file cannot be opened or written, or the arguments are wrong.
 
 #include "definitions_json.h"
+#include "render.h"
 
 #include "platform/canvas.h"
 
@@ -23,6 +26,8 @@ namespace {
 constexpr char kUsage[] =
     "usage: orrery-defs dump FILE [--section both|catalogue|toolbars]\n"
     "       orrery-defs build FILE.json -o OUT\n"
+    "       orrery-defs render FILE --toolbar NAME --look docked|docked-vertical|floating|menu\n"
+    "                          [--hot CAPTION] [--down CAPTION] [--scale N] -o OUT.png\n"
     "\n"
     "dump   prints the definitions of a stream as JSON: a toolbar manager's stored\n"
     "       definitions (--section both, the default), a catalogue stream (catalogue)\n"
@@ -30,6 +35,8 @@ constexpr char kUsage[] =
     "build  writes the stream that a JSON file describes; glyph files are found\n"
     "       relative to the JSON file. A stream dumped and built again is the same\n"
     "       to the byte.\n"
+    "render draws a toolbar of FILE (a stream or its JSON form) as the painter draws\n"
+    "       it, into a PNG; --hot and --down name items by caption.\n"
     "\n"
     "Exit status: 0 done; 1 the input is damaged or wrong (dump prints what was read\n"
     "before the damage); 2 a file cannot be opened or the arguments are wrong.\n";
@@ -147,6 +154,41 @@ int build(const QStringList& args) {
     return 0;
 }
 
+// What render draws from: a definition stream, or its JSON form (built first, with its glyph
+// files), read the way the kit reads it.
+bool readForRender(const QString& path, orrery::tbCategories& catalogue,
+                   orrery::tbToolbars& toolbars, QString* error) {
+    QByteArray data;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: cannot open: %2").arg(path, file.errorString());
+        return false;
+    }
+    data = file.readAll();
+    if (path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
+        const auto built = orrery::defs::BuildStream(data, QFileInfo(path).absolutePath());
+        if (!built.errors.isEmpty()) {
+            *error = QStringLiteral("%1: %2").arg(path, built.errors.join(QStringLiteral("; ")));
+            return false;
+        }
+        data = built.stream;
+    }
+    const orrery::Canvas canvas;
+    auto read = orrery::defs::ReadDefinitions(data, orrery::defs::Section::Both, canvas);
+    if (!read.error.isEmpty()) {
+        *error = QStringLiteral("%1: %2").arg(path, read.error);
+        return false;
+    }
+    // Hand the read objects over: the lists given take them, the read ones only let go.
+    for (orrery::tbCategory* category : *read.categories)
+        catalogue.Add(category);
+    read.categories->Clear();
+    for (orrery::tbToolbar* toolbar : *read.toolbars)
+        toolbars.Add(toolbar);
+    read.toolbars->Clear();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -155,7 +197,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc < 2)
-        return usage(QStringLiteral("dump or build?"));
+        return usage(QStringLiteral("dump, build or render?"));
     // Measuring text needs a GUI application, but a tool must not need a display; and the
     // reader's progress lines belong in the kit's log only when asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -170,5 +212,7 @@ int main(int argc, char** argv) {
         return dump(args);
     if (command == QLatin1String("build"))
         return build(args);
+    if (command == QLatin1String("render"))
+        return orrery::defs::RunRender(args, readForRender);
     return usage(QStringLiteral("unknown command %1").arg(command));
 }

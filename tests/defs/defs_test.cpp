@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -568,8 +569,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {"build", "@", "-o", "~/no/such/out.blob"},
                  2,
                  "cannot write"},
-        ExitCase{"build of a good file", {"build", "@", "-o", "~/out.blob"}, 0, ""}),
+        ExitCase{"build of a good file", {"build", "@", "-o", "~/out.blob"}, 0, ""},
+        ExitCase{"render of a toolbar the file lacks",
+                 {"render", "@", "--toolbar", "Nope", "--look", "docked", "-o", "~/x.png"},
+                 1,
+                 "Nope"},
+        ExitCase{
+            "render without a look", {"render", "@", "--toolbar", "Nope", "-o", "~/x.png"}, 2, ""},
+        ExitCase{
+            "render of a missing file",
+            {"render", "~/missing.json", "--toolbar", "File", "--look", "menu", "-o", "~/x.png"},
+            1,
+            "cannot open"}),
     test::NameFromWhat{});
+
+TEST(Tool, RendersAStoredToolbarToAPicture) {
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("formatting.png"));
+    const ToolRun run =
+        Tool({QStringLiteral("render"), QStringLiteral(ORRERY_EDITOR_BLOB),
+              QStringLiteral("--toolbar"), QStringLiteral("Formatting"), QStringLiteral("--look"),
+              QStringLiteral("docked"), QStringLiteral("-o"), png});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.height(), 26) << "a docked toolbar is 26 px thick";
+}
 
 TEST(Tool, ADamagedStreamPrintsWhatWasReadAndFails) {
     QByteArray blob = FileBytes(QStringLiteral(ORRERY_EDITOR_BLOB));
