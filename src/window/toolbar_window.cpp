@@ -572,11 +572,6 @@ void TfrmTB::PaintWindow(const QRect& update) {
             PaintBitmap = grown;
         }
         Canvas canvas(&PaintBitmap, font());
-        QPainter& p = *canvas.Painter();
-        p.setClipRect(update);
-        p.fillRect(update, SysColor(SysColour::BtnFace));
-
-        const int c = CaptionHeight(*t);
         int shift = 0;
         std::unique_ptr<LayoutSlice> slice = g_slicedPainting ? SliceFor(update, shift) : nullptr;
         if (!slice)
@@ -588,45 +583,63 @@ void TfrmTB::PaintWindow(const QRect& update) {
         } shown{t, t->Layout};
         if (slice)
             t->Layout = &slice->layout;
-        PaintToolbar(*t, canvas, update, ItemsRect().translated(shift, 0), ItemSize(), nullptr);
-
-        // The frame, the caption strip, the title and the close button, where the update
-        // reaches them (text is laid out even where it is clipped away, so it is skipped).
-        p.setClipRect(update);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::NoBrush);
-        if (!RectLTRB(3, 3, w - 3, h - 3).contains(update))
-            DrawFrame(canvas, QRect(0, 0, w, h), t->Customising || Flashing ? 3 : 2,
-                      FrameDepth::Raised, FrameEmphasis::Emphasised);
-
-        const bool strip = t->CaptionStyle == 1 || t->CaptionStyle == 2 || t->Customising;
-        const QRect stripRect = RectLTRB(4, 4, w - 4, c);
-        if (strip && update.intersects(stripRect))
-            p.fillRect(stripRect,
-                       SysColor(t->CaptionStyle == 1 && !CaptionHot ? SysColour::InactiveCaption
-                                                                    : SysColour::ActiveCaption));
-        if ((t->CaptionStyle == 2 || t->Customising) && update.intersects(stripRect)) {
-            const bool closable = !t->UserCannotClose || t->Customising;
-            int titleRight = w - 4 - c;
-            if (!closable)
-                titleRight += c - 2;
-            const QRect title = RectLTRB(6, 4, titleRight, c);
-            if (update.intersects(title)) {
-                p.setPen(Qt::white);
-                p.setBrush(SysColor(SysColour::ActiveCaption));
-                p.setBackground(SysColor(SysColour::ActiveCaption));
-                p.setBackgroundMode(Qt::OpaqueMode);
-                DrawPlainText(canvas, title, t->Name);
-                p.setBackgroundMode(Qt::TransparentMode);
-            }
-            const QRect close = RectLTRB(w - c + 2, 6, w - 6, c - 2);
-            if (closable && update.intersects(close))
-                DrawCaptionCloseButton(canvas, close,
-                                       CloseDown ? ButtonPush::Pushed : ButtonPush::Up);
-        }
+        PaintToolbarWindow(*t, canvas, QSize(w, h), update, ItemsRect().translated(shift, 0),
+                           {Flashing, CaptionHot, CloseDown});
     } catch (...) {
         // A toolbar that cannot be painted leaves the window as it was.
     }
+}
+
+void PaintToolbarWindow(tbToolbar& t, Canvas& canvas, const QSize& size, const QRect& update,
+                        const QRect& items, const WindowChrome& chrome) {
+    const int w = size.width();
+    const int h = size.height();
+    QPainter& p = *canvas.Painter();
+    p.setClipRect(update);
+    p.fillRect(update, SysColor(SysColour::BtnFace));
+    PaintToolbar(t, canvas, update, items, ItemSizeFor(t), nullptr);
+
+    // The frame, the caption strip, the title and the close button, where the update reaches
+    // them (text is laid out even where it is clipped away, so it is skipped).
+    const int c = CaptionHeight(t);
+    p.setClipRect(update);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::NoBrush);
+    if (!RectLTRB(3, 3, w - 3, h - 3).contains(update))
+        DrawFrame(canvas, QRect(0, 0, w, h), t.Customising || chrome.flashing ? 3 : 2,
+                  FrameDepth::Raised, FrameEmphasis::Emphasised);
+
+    const bool strip = t.CaptionStyle == 1 || t.CaptionStyle == 2 || t.Customising;
+    const QRect stripRect = RectLTRB(4, 4, w - 4, c);
+    if (strip && update.intersects(stripRect))
+        p.fillRect(stripRect,
+                   SysColor(t.CaptionStyle == 1 && !chrome.captionHot ? SysColour::InactiveCaption
+                                                                      : SysColour::ActiveCaption));
+    if ((t.CaptionStyle == 2 || t.Customising) && update.intersects(stripRect)) {
+        const bool closable = !t.UserCannotClose || t.Customising;
+        int titleRight = w - 4 - c;
+        if (!closable)
+            titleRight += c - 2;
+        const QRect title = RectLTRB(6, 4, titleRight, c);
+        if (update.intersects(title)) {
+            p.setPen(Qt::white);
+            p.setBrush(SysColor(SysColour::ActiveCaption));
+            p.setBackground(SysColor(SysColour::ActiveCaption));
+            p.setBackgroundMode(Qt::OpaqueMode);
+            DrawPlainText(canvas, title, t.Name);
+            p.setBackgroundMode(Qt::TransparentMode);
+        }
+        const QRect close = RectLTRB(w - c + 2, 6, w - 6, c - 2);
+        if (closable && update.intersects(close))
+            DrawCaptionCloseButton(canvas, close,
+                                   chrome.closeDown ? ButtonPush::Pushed : ButtonPush::Up);
+    }
+}
+
+QRect ToolbarWindowItemsRect(const tbToolbar& t, const QSize& size) {
+    const int c = CaptionHeight(t);
+    return t.IsMenu ? RectLTRB(3, c, size.width() - 4, size.height())
+                    : RectLTRB(6, c + 2, size.width() - 4, size.height());
 }
 
 void TfrmTB::SetSlicedPainting(bool sliced) {
@@ -835,15 +848,11 @@ bool TfrmTB::IsInEditBox(const QRect& item, const tbCommand& command, const QPoi
 }
 
 QRect TfrmTB::ItemsRect() const {
-    if (!Toolbar)
-        return {};
-    const int c = CaptionHeight(*Toolbar);
-    return Toolbar->IsMenu ? RectLTRB(3, c, width() - 4, height())
-                           : RectLTRB(6, c + 2, width() - 4, height());
+    return Toolbar ? ToolbarWindowItemsRect(*Toolbar, size()) : QRect();
 }
 
 int TfrmTB::ItemSize() const {
-    return Toolbar && (Toolbar->IsMenu || Toolbar->IsMainMenu) ? kMenuItemSize : kToolbarItemSize;
+    return Toolbar ? ItemSizeFor(*Toolbar) : kToolbarItemSize;
 }
 
 QRect TfrmTB::CloseButtonHitRect() const {

@@ -46,6 +46,21 @@ constexpr int SC_SIZE = 0xF000;
 constexpr int SC_MOVE = 0xF010;
 constexpr int WMSZ_LEFT = 1, WMSZ_RIGHT = 2, WMSZ_TOP = 3, WMSZ_BOTTOM = 6;
 
+// What a toolbar window's frame and caption show besides the toolbar's own state.
+struct WindowChrome {
+    bool flashing = false;   // the frame is thick while the window flashes
+    bool captionHot = false; // a menu's drag strip under the mouse shows as active
+    bool closeDown = false;  // the close button is held down
+};
+
+// Paints the part update of a toolbar window of that size onto canvas: the background, the
+// items (laid out in items), the frame, the caption strip, the title and the close button.
+// The window paints itself with it, and so do tools that draw a window without showing one.
+void PaintToolbarWindow(tbToolbar& toolbar, Canvas& canvas, const QSize& size, const QRect& update,
+                        const QRect& items, const WindowChrome& chrome);
+// Where a toolbar window of that size lays out the items: below the caption strip.
+QRect ToolbarWindowItemsRect(const tbToolbar& toolbar, const QSize& size);
+
 class TfrmTB : public QWidget, public MouseReceiver {
     Q_OBJECT
 public:
