@@ -13,10 +13,11 @@
 #include "render.h"
 
 #include "platform/canvas.h"
+#include "window/toolbar_window.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -189,6 +190,13 @@ bool readForRender(const QString& path, orrery::tbCategories& catalogue,
     return true;
 }
 
+// The floating and menu looks: the whole window, painted by the toolbar window's own painting
+// at the canvas's scale, as the window shows the toolbar when nothing is hot in its chrome.
+void paintWindow(orrery::tbToolbar& toolbar, orrery::Canvas& canvas, const QSize& size) {
+    orrery::PaintToolbarWindow(toolbar, canvas, size, QRect(QPoint(0, 0), size),
+                               orrery::ToolbarWindowItemsRect(toolbar, size), {});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -198,14 +206,15 @@ int main(int argc, char** argv) {
     }
     if (argc < 2)
         return usage(QStringLiteral("dump, build or render?"));
-    // Measuring text needs a GUI application, but a tool must not need a display; and the
-    // reader's progress lines belong in the kit's log only when asked for.
+    // Measuring text needs a GUI application (a widgets one: the toolbar windows' font is that
+    // of the widgets), but a tool must not need a display; and the reader's progress lines
+    // belong in the kit's log only when asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("ORRERY_LOG"))
         qputenv("ORRERY_LOG", "off");
     qInstallMessageHandler(quietQt);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const QString command = args.takeFirst();
     if (command == QLatin1String("dump"))
@@ -213,6 +222,6 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("build"))
         return build(args);
     if (command == QLatin1String("render"))
-        return orrery::defs::RunRender(args, readForRender);
+        return orrery::defs::RunRender(args, readForRender, paintWindow);
     return usage(QStringLiteral("unknown command %1").arg(command));
 }

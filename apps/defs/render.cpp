@@ -60,34 +60,6 @@ QRect ItemsRect(const tbToolbar& toolbar, const QSize& window) {
     return RectLTRB(6, c + 2, window.width() - 4, window.height());
 }
 
-// The window's look without the window: background, items, frame, caption strip, title and
-// close button, drawn with the painter and its primitives. Replaced by the window's own
-// painting when the tool is given one.
-void PaintWindowStandIn(tbToolbar& toolbar, Canvas& canvas, const QSize& size) {
-    QPainter& painter = *canvas.Painter();
-    const QRect all(QPoint(0, 0), size);
-    const int w = size.width();
-    const int c = CaptionHeight(toolbar);
-    painter.fillRect(all, SysColor(SysColour::BtnFace));
-    PaintToolbar(toolbar, canvas, all, ItemsRect(toolbar, size), ItemSizeFor(toolbar), nullptr);
-    DrawFrame(canvas, all, toolbar.Customising ? 3 : 2, FrameDepth::Raised,
-              FrameEmphasis::Emphasised);
-    const bool titled = toolbar.CaptionStyle == 2 || toolbar.Customising;
-    if (toolbar.CaptionStyle == 1 || titled)
-        painter.fillRect(RectLTRB(4, 4, w - 4, c),
-                         SysColor(toolbar.CaptionStyle == 1 ? SysColour::InactiveCaption
-                                                            : SysColour::ActiveCaption));
-    if (!titled)
-        return;
-    const bool closable = !toolbar.UserCannotClose || toolbar.Customising;
-    painter.setPen(Qt::white);
-    painter.setBackground(SysColor(SysColour::ActiveCaption));
-    painter.setBackgroundMode(Qt::TransparentMode);
-    DrawPlainText(canvas, RectLTRB(6, 4, w - 4 - c + (closable ? 0 : c - 2), c), toolbar.Name);
-    if (closable)
-        DrawCaptionCloseButton(canvas, RectLTRB(w - c + 2, 6, w - 6, c - 2), ButtonPush::Up);
-}
-
 const PlacedItem* FindItem(const std::vector<PlacedItem>& items, const QString& caption) {
     for (const PlacedItem& item : items)
         if (item.command->Caption == caption)
@@ -208,6 +180,10 @@ QImage RenderToolbar(tbToolbar& toolbar, const RenderRequest& request, QString* 
         *error = QStringLiteral("toolbar \"%1\" has no layout").arg(toolbar.Name);
         return {};
     }
+    if (!toolbar.Docked && !window) {
+        *error = QStringLiteral("the floating and menu looks need the toolbar window's painting");
+        return {};
+    }
     const QSize windowSize = toolbar.Docked ? QSize() : WindowSize(toolbar);
     const QRect origin = toolbar.Docked ? QRect() : ItemsRect(toolbar, windowSize);
 
@@ -249,10 +225,7 @@ QImage RenderToolbar(tbToolbar& toolbar, const RenderRequest& request, QString* 
     if (!toolbar.Docked) {
         QImage image = makeImage(windowSize);
         Canvas canvas(&image, font);
-        if (window)
-            window(toolbar, canvas, windowSize);
-        else
-            PaintWindowStandIn(toolbar, canvas, windowSize);
+        window(toolbar, canvas, windowSize);
         return image;
     }
 

@@ -34,8 +34,8 @@ using DefinitionsReader = std::function<bool(const QString& file, tbCategories& 
                                              tbToolbars& toolbars, QString* error)>;
 
 // Paints a floating toolbar's whole window (background, items, frame, caption strip) onto
-// canvas, whose image is the window's size. The windows layer has the real one; without it the
-// render tool draws the same parts from the painter's primitives.
+// canvas, whose image is the window's size, as the toolbar window paints itself. The tool hands
+// in the windows layer's painting; the painter alone draws no window.
 using WindowPainter = std::function<void(tbToolbar& toolbar, Canvas& canvas, const QSize& size)>;
 
 enum class RenderLook { Docked, DockedVertical, Floating, Menu };
@@ -54,7 +54,8 @@ struct RenderRequest {
 bool ParseRenderArguments(const QStringList& args, RenderRequest* request, QString* error);
 
 // Draws the toolbar in the look asked for. The toolbar is the tool's own copy: its run-time
-// state is set up for the look. A null image and a message when a caption is not on it.
+// state is set up for the look. A null image and a message when a caption is not on it, or
+// when a floating or menu look is asked for without a window painter.
 QImage RenderToolbar(tbToolbar& toolbar, const RenderRequest& request, QString* error,
                      const WindowPainter& window = {});
 

@@ -6,9 +6,13 @@
 #include "layout/layouts.h"
 #include "model/catalogue.h"
 #include "model/toolbars.h"
+#include "paint/painter.h"
 #include "platform/ansi.h"
 #include "platform/canvas.h"
+#include "platform/colours.h"
 #include "platform/stream.h"
+#include "window/shared_state.h"
+#include "window/toolbar_window.h"
 
 #include "test_support.h"
 
@@ -22,7 +26,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 
+#include <memory>
 #include <random>
 
 using namespace orrery;
@@ -594,6 +600,133 @@ TEST(Tool, RendersAStoredToolbarToAPicture) {
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.height(), 26) << "a docked toolbar is 26 px thick";
+}
+
+// The floating and menu looks of the demo's toolbars beside the windows the kit shows them in:
+// a window reads the same stream, measures with its own font and paints itself.
+class ToolWindowLook : public testing::Test {
+protected:
+    void SetUp() override {
+        read = defs::ReadDefinitions(FileBytes(QStringLiteral(ORRERY_EDITOR_BLOB)),
+                                     defs::Section::Both, canvas());
+        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    }
+    void TearDown() override { windows.clear(); }
+
+    // A window of the host's for the toolbar, floating or popped up as the tool's look has it.
+    TfrmTB* WindowFor(const QString& name, const QString& look) {
+        tbToolbar* t = read.toolbars->FindByName(name);
+        EXPECT_TRUE(t) << name.toStdString();
+        if (!t)
+            return nullptr;
+        t->Docked = false;
+        if (look == QLatin1String("menu")) {
+            t->IsMenu = true;
+            t->IsMainMenu = false;
+            t->CaptionStyle = 0;
+        }
+        WindowShared::CreatingToolbar = t;
+        windows.push_back(std::make_unique<TfrmTB>(nullptr, &host));
+        WindowShared::CreatingToolbar = nullptr;
+        return windows.back().get();
+    }
+    // The window's off-screen bitmap after it painted itself whole, cut to the window.
+    static QImage Painted(TfrmTB& window) {
+        window.PaintWindow(window.rect());
+        return window.PaintBitmap.copy(window.rect()).convertToFormat(QImage::Format_RGB32);
+    }
+    QImage Render(const QString& name, const QString& look,
+                  const QString& scale = QStringLiteral("1")) {
+        const QString png = dir.filePath(QStringLiteral("out.png"));
+        QFile::remove(png);
+        const ToolRun run = Tool({QStringLiteral("render"), QStringLiteral(ORRERY_EDITOR_BLOB),
+                                  QStringLiteral("--toolbar"), name, QStringLiteral("--look"), look,
+                                  QStringLiteral("--scale"), scale, QStringLiteral("-o"), png});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        return QImage(png).convertToFormat(QImage::Format_RGB32);
+    }
+
+    QTemporaryDir dir;
+    QWidget host;
+    defs::Definitions read;
+    std::vector<std::unique_ptr<TfrmTB>> windows;
+};
+
+TEST_F(ToolWindowLook, AFloatingToolbarHasItsWindowsSizeAndActiveCaption) {
+    TfrmTB* window = WindowFor(QStringLiteral("Formatting"), QStringLiteral("floating"));
+    ASSERT_TRUE(window);
+    const QImage image = Render(QStringLiteral("Formatting"), QStringLiteral("floating"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), window->size());
+    const tbLayout& layout = *window->Toolbar->Layout;
+    EXPECT_EQ(image.size(),
+              QSize(window->SideMargin() + layout.Width, window->TopMargin() + layout.Height));
+    // Between the title and the close button, inside the caption strip.
+    EXPECT_EQ(image.pixel(image.width() - 30, 8), SysColor(SysColour::ActiveCaption).rgb());
+}
+
+struct WindowLookCase {
+    const char* what;
+    const char* toolbar;
+    const char* look;
+};
+
+void PrintTo(const WindowLookCase& c, std::ostream* os) {
+    *os << c.toolbar << " --look " << c.look;
+}
+
+class ToolWindowLooks : public ToolWindowLook,
+                        public testing::WithParamInterface<WindowLookCase> {};
+
+// Pixel for pixel: a toolbar, a menu popped up, a menu torn off into a titled window, a menu
+// bar floating.
+TEST_P(ToolWindowLooks, AreWhatTheWindowPaints) {
+    const WindowLookCase& c = GetParam();
+    const QString name = QString::fromUtf8(c.toolbar);
+    const QString look = QString::fromUtf8(c.look);
+    TfrmTB* window = WindowFor(name, look);
+    ASSERT_TRUE(window);
+    const QImage image = Render(name, look);
+    const QImage painted = Painted(*window);
+    ASSERT_EQ(image.size(), painted.size());
+    EXPECT_TRUE(image == painted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToolWindowLooks,
+                         testing::Values(WindowLookCase{"toolbar", "Formatting", "floating"},
+                                         WindowLookCase{"popped_up_menu", "File Menu", "menu"},
+                                         WindowLookCase{"toolbar_as_menu", "Formatting", "menu"},
+                                         WindowLookCase{"titled_menu", "Test 1", "floating"},
+                                         WindowLookCase{"menu_bar", "Menu Bar", "floating"}),
+                         test::NameFromWhat{});
+
+// At scale 2 the window is drawn at twice the resolution, not enlarged: the same geometry,
+// and pixels that a doubled picture cannot have.
+TEST_F(ToolWindowLook, AtScaleTwoTheWindowIsDrawnAtTwiceTheResolution) {
+    TfrmTB* window = WindowFor(QStringLiteral("Formatting"), QStringLiteral("floating"));
+    ASSERT_TRUE(window);
+    const QImage image =
+        Render(QStringLiteral("Formatting"), QStringLiteral("floating"), QStringLiteral("2"));
+    ASSERT_EQ(image.size(), window->size() * 2);
+
+    QImage expected(window->size() * 2, QImage::Format_RGB32);
+    expected.setDevicePixelRatio(2);
+    expected.fill(SysColor(SysColour::BtnFace));
+    {
+        Canvas canvas(&expected, window->WindowFont());
+        PaintToolbarWindow(*window->Toolbar, canvas, window->size(), window->rect(),
+                           window->ItemsRect(), {});
+    }
+    expected.setDevicePixelRatio(1);
+    EXPECT_TRUE(image == expected);
+
+    int uneven = 0; // 2×2 blocks of more than one colour in the title
+    for (int y = 8; y < 36; y += 2)
+        for (int x = 12; x < 150; x += 2)
+            uneven += image.pixel(x, y) != image.pixel(x + 1, y + 1) ||
+                      image.pixel(x + 1, y) != image.pixel(x, y + 1);
+    EXPECT_GT(uneven, 20);
+    EXPECT_EQ(image.pixel(image.width() - 60, 16), SysColor(SysColour::ActiveCaption).rgb());
 }
 
 TEST(Tool, ADamagedStreamPrintsWhatWasReadAndFails) {

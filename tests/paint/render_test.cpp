@@ -10,6 +10,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -164,23 +165,75 @@ TEST_F(Rendering, AVerticalHotItemIsFoundWhereItIsPainted) {
     EXPECT_EQ(At(image, 2, 16), Sys(SysColour::BtnFace));
 }
 
+// What the window painter was handed: the toolbar as the look set it up, and the window's size.
+struct Handed {
+    bool called = false;
+    QSize size;
+    const tbLayout* layout = nullptr;
+    bool isMenu = false;
+    int hotX = -1, hotY = -1;
+    QString hot;
+};
+
 TEST_F(Rendering, TheMenuLookPopsTheToolbarUpAsAMenu) {
-    const QImage image = Render(RenderLook::Menu);
-    EXPECT_TRUE(formatting->IsMenu);
-    EXPECT_EQ(formatting->Layout, formatting->Layouts->Items(1)) << "the column";
+    Handed handed;
+    RenderRequest r;
+    r.look = RenderLook::Menu;
+    const QImage image =
+        RenderToolbar(*formatting, r, &error, [&](tbToolbar& t, Canvas&, const QSize& size) {
+            handed = {true, size, t.Layout, t.IsMenu, -1, -1, QString()};
+        });
+    ASSERT_TRUE(handed.called) << error.toStdString();
+    EXPECT_TRUE(handed.isMenu);
+    EXPECT_EQ(handed.layout, formatting->Layouts->Items(1)) << "the column";
     // A pop-up menu's window: 9 px more than its column, 4 px of strip above it.
-    EXPECT_EQ(image.size(), QSize(9 + formatting->Layout->Width, 4 + formatting->Layout->Height));
-    EXPECT_EQ(At(image, 0, 0), Sys(SysColour::BtnFace)) << "the window frame";
-    EXPECT_EQ(At(image, image.width() - 1, image.height() - 1), Sys(SysColour::DarkShadow3D));
+    EXPECT_EQ(handed.size, QSize(9 + formatting->Layout->Width, 4 + formatting->Layout->Height));
+    EXPECT_EQ(image.size(), handed.size);
 }
 
-TEST_F(Rendering, AFloatingToolbarShowsItsWindowWithTitleAndCloseButton) {
-    const QImage image = Render(RenderLook::Floating);
-    EXPECT_EQ(image.size(),
+TEST_F(Rendering, AFloatingToolbarsWindowIsItsLayoutWithMarginsAndCaption) {
+    Handed handed;
+    RenderRequest r;
+    r.look = RenderLook::Floating;
+    r.scale = 2.0;
+    r.hot = QStringLiteral("Font...");
+    const QImage image =
+        RenderToolbar(*formatting, r, &error, [&](tbToolbar& t, Canvas& canvas, const QSize& size) {
+            handed = {true,
+                      size,
+                      t.Layout,
+                      t.IsMenu,
+                      t.HotX,
+                      t.HotY,
+                      t.HotCommand ? t.HotCommand->Caption : QString()};
+            EXPECT_EQ(canvas.Painter()->device()->devicePixelRatio(), 2);
+        });
+    ASSERT_TRUE(handed.called) << error.toStdString();
+    EXPECT_FALSE(handed.isMenu);
+    EXPECT_EQ(handed.layout, formatting->Layouts->First()) << "a new window is wide enough";
+    EXPECT_EQ(handed.size,
               QSize(14 + formatting->Layout->Width, 19 + 5 + formatting->Layout->Height));
-    EXPECT_EQ(At(image, 5, 5), Sys(SysColour::ActiveCaption));
-    EXPECT_GT(CountOf(image, QRect(6, 4, 40, 15), qRgb(255, 255, 255)), 10) << "the title";
-    EXPECT_EQ(At(image, image.width() - 17, 6), Sys(SysColour::Light3D)) << "close button";
+    EXPECT_EQ(image.size(), handed.size * 2);
+    EXPECT_EQ(image.devicePixelRatio(), 2.0);
+    // The hot item is found where the window shows it: its items start at (6, 21), below the
+    // caption strip, in one row after the two glyphs and the group's gap.
+    EXPECT_EQ(handed.hot, QStringLiteral("&Font..."));
+    const QRect items(6, 21, handed.size.width() - 10, handed.size.height() - 21);
+    const std::vector<PlacedItem> placed =
+        PlaceItems(*formatting, Canvas(RenderFont()), items, ItemSizeFor(*formatting));
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(QPoint(handed.hotX, handed.hotY), placed[2].rect.topLeft());
+    EXPECT_EQ(placed[0].rect.y(), placed[2].rect.y());
+    EXPECT_GT(placed[2].rect.x(), placed[1].rect.right() + 1);
+}
+
+TEST_F(Rendering, AWindowedLookWithoutTheWindowsPaintingIsRefused) {
+    for (const RenderLook look : {RenderLook::Floating, RenderLook::Menu}) {
+        error.clear();
+        EXPECT_TRUE(Render(look).isNull());
+        EXPECT_EQ(error,
+                  QStringLiteral("the floating and menu looks need the toolbar window's painting"));
+    }
 }
 
 TEST_F(Rendering, TheWindowsOwnPaintingIsUsedWhenGiven) {
@@ -214,10 +267,16 @@ TEST(RunRender, WritesThePngAndReportsFailuresByExitCode) {
             "--toolbar",
             "Formatting",
             "--look",
-            "menu",
+            "docked",
             "-o",
             QDir(dir.path()).filePath(QStringLiteral("no/such/dir/x.png"))};
     EXPECT_EQ(RunRender(args, ReadDemo), 1) << "cannot write";
+    args[4] = QStringLiteral("floating");
+    args[6] = QDir(dir.path()).filePath(QStringLiteral("w.png"));
+    EXPECT_EQ(RunRender(args, ReadDemo), 1) << "no window painter";
+    EXPECT_FALSE(QFile::exists(args[6]));
+    EXPECT_EQ(RunRender(args, ReadDemo, [](tbToolbar&, Canvas&, const QSize&) {}), 0);
+    EXPECT_EQ(QImage(args[6]).height(), 19 + 5 + 24) << "a window with its one row";
 }
 
 } // namespace
