@@ -89,14 +89,19 @@ QStringList ToolbarNames(const tbToolbars& toolbars) {
     return names;
 }
 
-TEST(StoredDefinitions, TheDemoBlobReadsToTheEnd) {
-    const QByteArray blob = FileBytes(QStringLiteral(ORRERY_EDITOR_BLOB));
+// Reads a manager's whole blob the way the manager does; returns where the reading stopped.
+qint64 ReadWhole(const QByteArray& blob, tbCategories& catalogue, tbToolbars& toolbars) {
     MemoryStream stream(blob);
-    tbCategories catalogue;
-    tbToolbars toolbars(&catalogue);
     catalogue.ReadData(&stream);
     toolbars.ReadData(canvas(), &stream);
-    EXPECT_EQ(stream.Position(), blob.size());
+    return stream.Position();
+}
+
+TEST(StoredDefinitions, TheDemoBlobReadsToTheEnd) {
+    const QByteArray blob = FileBytes(QStringLiteral(ORRERY_EDITOR_BLOB));
+    tbCategories catalogue;
+    tbToolbars toolbars(&catalogue);
+    EXPECT_EQ(ReadWhole(blob, catalogue, toolbars), blob.size());
     EXPECT_EQ(catalogue.Count(), 7);
     EXPECT_EQ(catalogue.CommandCount(), 30);
     int glyphs = 0, readOnly = 0;
@@ -132,12 +137,9 @@ TEST(StoredDefinitions, TheDemoBlobReadsToTheEnd) {
 
 TEST(StoredDefinitions, TheDialogBlobReadsToTheEnd) {
     const QByteArray blob = FileBytes(QStringLiteral(ORRERY_CUSTOMISE_BLOB));
-    MemoryStream stream(blob);
     tbCategories catalogue;
     tbToolbars toolbars(&catalogue);
-    catalogue.ReadData(&stream);
-    toolbars.ReadData(canvas(), &stream);
-    EXPECT_EQ(stream.Position(), blob.size());
+    EXPECT_EQ(ReadWhole(blob, catalogue, toolbars), blob.size());
     EXPECT_EQ(catalogue.Count(), 3);
     EXPECT_EQ(catalogue.CommandCount(), 30);
     EXPECT_EQ(ToolbarNames(toolbars),
