@@ -48,6 +48,7 @@ TToolbarManager::TToolbarManager(QWidget* owner) : QObject(owner), m_owner(owner
     if (ManagerShared::ManagerCount++ == 0) {
         try {
             ManagerShared::HandleList = std::make_unique<QList<ManagerShared::HandleEntry>>();
+            ManagerShared::DropDown();
             ManagerShared::Mouse();
             ManagerShared::EditForm = nullptr;
         } catch (...) {
@@ -160,24 +161,6 @@ bool TToolbarManager::Load(const QString& commandsFile) {
     return true;
 }
 
-void TToolbarManager::Activate() {
-    AppActive = true;
-    try {
-        OldOnActivate();
-    } catch (...) {
-        WriteLog(QStringLiteral("Error OldActivating"));
-    }
-}
-
-void TToolbarManager::DeActivate() {
-    AppActive = false;
-    OldOnDeactivate();
-}
-
-void TToolbarManager::Hint() {
-    OldOnHint();
-}
-
 // --- Command state
 
 namespace {
@@ -285,6 +268,20 @@ void TToolbarManager::CommandSelected(const QString& category, const QString& co
                                       const QString& caption, bool down) {
     if (OnCommandSelected)
         OnCommandSelected(this, category, command, caption, down);
+}
+
+void TToolbarManager::EditChanged(const QString& category, const QString& command,
+                                  const QString& oldText, const QString& newText,
+                                  EditSource source) {
+    if (OnEditChanged)
+        OnEditChanged(source == EditSource::EditField ? this : nullptr, category, command, oldText,
+                      newText);
+}
+
+void TToolbarManager::Dropdown(const QString& category, const QString& command,
+                               QStringList& values) {
+    if (OnDropdown)
+        OnDropdown(this, category, command, values);
 }
 
 // --- Docking. The areas themselves are the dock layer's (see window/dock_seam.h); without it
@@ -431,16 +428,6 @@ void TToolbarManager::ResetToolbars() {
     } catch (...) {
         WriteLog(QStringLiteral("Exception Reverting..."));
     }
-}
-
-void TToolbarManager::Subclass() {
-    KeyboardHook = true;
-    WriteLog(QStringLiteral("Subclassed"));
-}
-
-void TToolbarManager::Unsubclass() {
-    WriteLog(QStringLiteral("UnSubclassing 5"));
-    KeyboardHook = false;
 }
 
 } // namespace orrery

@@ -1,5 +1,6 @@
 #include "window/shared_state.h"
 
+#include "window/drop_down.h"
 #include "window/mouse_form.h"
 #include "window/window_owner.h"
 
@@ -8,6 +9,7 @@ namespace orrery {
 tbToolbar* WindowShared::CreatingToolbar = nullptr;
 TfrmMouse* WindowShared::MouseForm = nullptr;
 TfrmDD* WindowShared::DropDownForm = nullptr;
+tbToolbar* WindowShared::EditingToolbar = nullptr;
 
 // The capture form lives until the process ends: it may be holding the capture while any
 // manager goes away.
@@ -15,6 +17,12 @@ TfrmMouse& WindowShared::Mouse() {
     if (!MouseForm)
         MouseForm = new TfrmMouse;
     return *MouseForm;
+}
+
+TfrmDD& WindowShared::DropDown() {
+    if (!DropDownForm)
+        DropDownForm = new TfrmDD;
+    return *DropDownForm;
 }
 
 bool WindowShared::IgnoringMouse() {

@@ -5,6 +5,7 @@
 // no toolbars by name, raises no events and gives the focus to no one.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -40,6 +41,14 @@ public:
     virtual void RefreshCommand(tbCommand* command, bool relayout) = 0;
     virtual TfrmTB* ShowToolbarAt(const QString& toolbarName, int x, int y, int captionStyle,
                                   TfrmTB* parentWindow) = 0;
+
+    // Raises OnEditChanged. A change typed into an edit field comes from the manager; one
+    // chosen from the drop-down list comes from no sender.
+    enum class EditSource { EditField, DropDownList };
+    virtual void EditChanged(const QString& category, const QString& command,
+                             const QString& oldText, const QString& newText, EditSource source) = 0;
+    // Raises OnDropdown: the host fills values with the lines of the list.
+    virtual void Dropdown(const QString& category, const QString& command, QStringList& values) = 0;
 };
 
 } // namespace orrery
