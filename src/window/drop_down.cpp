@@ -9,7 +9,7 @@
 #include "window/window_owner.h"
 
 #include <QListWidget>
-#include <QVBoxLayout>
+#include <QResizeEvent>
 
 namespace orrery {
 
@@ -34,9 +34,7 @@ TfrmDD::TfrmDD() : QWidget(nullptr) {
                       QPalette::Text, QPalette::Window, QPalette::WindowText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     lb->setPalette(palette);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lb);
+    lb->setGeometry(rect());
     // lb click: the line under the release was pressed on.
     connect(lb, &QListWidget::clicked, this, [this] { ChooseFromList(); });
     Desktop::Instance().AddWindow(this);
@@ -117,6 +115,12 @@ void TfrmDD::Forget(const tbToolbar* toolbar) {
     Toolbar = nullptr;
     Command = nullptr;
     Manager = nullptr;
+}
+
+// The list fills the window, whatever width the item gives it.
+void TfrmDD::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    lb->setGeometry(rect());
 }
 
 void TfrmDD::setVisible(bool visible) {

@@ -59,6 +59,9 @@ public:
     // Showing and hiding run the window's show and hide handling.
     void setVisible(bool visible) override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void FormHide(bool hadKeyboard);
 

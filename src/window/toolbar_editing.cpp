@@ -171,11 +171,9 @@ bool TfrmTB::ForwardToEditor(const MouseMessage& message, const QPoint& screen) 
 
 // The mouse engine reaches the edit fields and the list through its seam.
 void InstallEditorSeam() {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
     EngineSeam& engine = Engine();
+    if (engine.ForwardToEditor)
+        return;
     engine.OpenEdit = [](tbToolbar* t, tbCommand* command) {
         if (t && t->Window)
             t->Window->OpenEdit(command);

@@ -140,10 +140,12 @@ public:
     QWidget* ForegroundWindow() const;
     void AddKeyboardHook(KeyHook* hook);
     void RemoveKeyboardHook(KeyHook* hook);
-    // The entry point of keys, real or synthetic: a key as the keyboard sends it, delivered as
-    // a Qt key event to the focus widget (else the active window), where the filter sees it.
-    void KeyInput(KeyMsg msg, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                  const QString& text = {}, bool autoRepeat = false);
+    // The entry point of synthetic keys: a key as the keyboard sends it to a top-level window
+    // (null: the active one), delivered as a Qt key event to that window's focus widget (or the
+    // window itself), where the filter sees it as it sees real keys.
+    void KeyInput(QWidget* window, KeyMsg msg, int qtKey,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {},
+                  bool autoRepeat = false);
     // Hands a key on to a control of Qt's (an edit field, a list) as a Qt key event; the hooks
     // do not see it again.
     void ForwardKey(QWidget* control, const KeyMessage& key);

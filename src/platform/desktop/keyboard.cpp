@@ -55,7 +55,8 @@ public:
             desktop.FilterPress(watched);
             return false;
         case QEvent::ApplicationStateChange:
-            if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+            if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() !=
+                Qt::ApplicationActive)
                 desktop.SetKeyboardFocus(nullptr);
             return false;
         default:
@@ -121,13 +122,16 @@ void Desktop::RemoveKeyboardHook(KeyHook* hook) {
 
 // --- Keys
 
-void Desktop::KeyInput(KeyMsg msg, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text,
-                       bool autoRepeat) {
+void Desktop::KeyInput(QWidget* window, KeyMsg msg, int qtKey, Qt::KeyboardModifiers modifiers,
+                       const QString& text, bool autoRepeat) {
     QKeyEvent event(msg == KeyMsg::KeyUp ? QEvent::KeyRelease : QEvent::KeyPress, qtKey, modifiers,
                     text, autoRepeat);
-    QWidget* receiver = QApplication::focusWidget();
-    if (!receiver)
-        receiver = QApplication::activeWindow();
+    if (!window)
+        window = QApplication::activeWindow();
+    QWidget* receiver = nullptr;
+    if (window)
+        receiver =
+            window->window()->focusWidget() ? window->window()->focusWidget() : window->window();
     if (receiver)
         QCoreApplication::sendEvent(receiver, &event);
     else
