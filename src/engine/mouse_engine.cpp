@@ -567,15 +567,15 @@ void ToolbarMouseDown(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* are
     }
 
     if (t->Customising) {
-        if (Engine().BeginCommandDrag) {
-            const QPoint point = m.Pos();
-            desktop.DetectDrag(screen,
-                               [w, point] {
-                                   if (w && w->Toolbar)
-                                       Engine().BeginCommandDrag(w->Toolbar, point);
-                               },
-                               {});
-        }
+        // A press that becomes a drag takes the command off the toolbar; a press alone does
+        // nothing while customising.
+        const QPoint point = m.Pos();
+        desktop.DetectDrag(screen,
+                           [w, point] {
+                               if (w && w->Toolbar)
+                                   DragCommandOffToolbar(w->Toolbar, point);
+                           },
+                           {});
         return;
     }
 
