@@ -1146,7 +1146,7 @@ bool TfrmTB::OwnedByCustomiseDialog() const {
     return m_owner && dialog && m_owner->HostForm() && m_owner->HostForm() == dialog->Form();
 }
 
-void TfrmTB::FormDragOver(DragSource& source, int x, int y, DragState, bool& accept) {
+void TfrmTB::FormDragOver(DragSource& source, int x, int y, DragState state, bool& accept) {
     tbToolbar* t = Toolbar;
     accept = t && source.Tag() == kCommandListTag && !OwnedByCustomiseDialog();
     if (!accept)
@@ -1155,6 +1155,9 @@ void TfrmTB::FormDragOver(DragSource& source, int x, int y, DragState, bool& acc
     QWidget* caretWindow = CaretWindow();
     if (caret.Hide(caretWindow))
         caret.Destroy();
+    // The drag left the toolbar or ended without a drop here: the caret goes with it.
+    if (state == DragState::Leave)
+        return;
 
     QPoint p(x, y);
     tbCommand* command = CommandAtPoint(t, m_canvas, p, true);
