@@ -1,5 +1,6 @@
 #include "manager/toolbar_manager.h"
 
+#include "dock/dock_area.h"
 #include "layout/layouts.h"
 #include "paint/painter.h"
 #include "platform/canvas.h"
@@ -7,7 +8,6 @@
 #include "platform/error.h"
 #include "platform/log.h"
 #include "platform/stream.h"
-#include "window/dock_seam.h"
 #include "window/mouse_form.h"
 #include "window/toolbar_window.h"
 
@@ -304,8 +304,7 @@ void TToolbarManager::EditChanged(const QString& category, const QString& comman
         emit editChanged(category, command, oldText, newText);
 }
 
-// --- Docking. The areas themselves are the dock layer's (see window/dock_seam.h); without it
-// a host form has none and nothing here finds one.
+// --- Docking
 
 void TToolbarManager::DockToolbar(const QString& ToolbarName, TToolbarDockArea* DockArea) {
     tbToolbar* toolbar = Toolbars->FindByName(ToolbarName);
@@ -314,28 +313,24 @@ void TToolbarManager::DockToolbar(const QString& ToolbarName, TToolbarDockArea* 
     toolbar->Docked = true;
     if (toolbar->Window)
         toolbar->Window->hide();
-    const DockSeam& seam = Docking();
-    if (seam.AddToolbar)
-        seam.AddToolbar(DockArea, toolbar);
+    DockArea->AddToolbar(toolbar);
     toolbar->DockArea = DockArea;
     // Beyond the area's innermost edge: the toolbar goes into a row of its own there.
-    if (seam.MoveToolbar) {
-        QPoint beyond(0, 9999);
-        switch (seam.AlignOf ? seam.AlignOf(DockArea) : DockAlign::daTop) {
-        case DockAlign::daTop:
-            break;
-        case DockAlign::daBottom:
-            beyond = QPoint(0, -9999);
-            break;
-        case DockAlign::daLeft:
-            beyond = QPoint(9999, 0);
-            break;
-        case DockAlign::daRight:
-            beyond = QPoint(-9999, 0);
-            break;
-        }
-        seam.MoveToolbar(DockArea, toolbar, beyond);
+    QPoint beyond(0, 9999);
+    switch (DockArea->Align()) {
+    case TTBDAAlign::daTop:
+        break;
+    case TTBDAAlign::daBottom:
+        beyond = QPoint(0, -9999);
+        break;
+    case TTBDAAlign::daLeft:
+        beyond = QPoint(9999, 0);
+        break;
+    case TTBDAAlign::daRight:
+        beyond = QPoint(-9999, 0);
+        break;
     }
+    DockArea->MoveToolbar(toolbar, beyond);
 }
 
 void TToolbarManager::UndockToolbar(const QString& ToolbarName) {
@@ -345,13 +340,13 @@ void TToolbarManager::UndockToolbar(const QString& ToolbarName) {
     toolbar->Docked = false;
     if (toolbar->Window)
         toolbar->Window->hide();
-    if (Docking().RemoveToolbar && toolbar->DockArea)
-        Docking().RemoveToolbar(toolbar->DockArea, toolbar);
+    if (toolbar->DockArea)
+        toolbar->DockArea->RemoveToolbar(toolbar);
     toolbar->DockArea = nullptr;
 }
 
 TToolbarDockArea* TToolbarManager::FindDockArea(int Number) const {
-    const QList<TToolbarDockArea*> areas = DockAreasOf(m_owner);
+    const QList<TToolbarDockArea*> areas = TToolbarDockArea::AreasOf(m_owner);
     if (Number < 1 || Number > areas.size())
         return nullptr;
     return areas[Number - 1];
