@@ -21,6 +21,7 @@
 #include "platform/colours.h"
 #include "platform/desktop/desktop.h"
 #include "platform/messagebox.h"
+#include "platform/stream.h"
 #include "window/shared_state.h"
 #include "window/toolbar_window.h"
 
@@ -35,6 +36,10 @@
 #include <QTabWidget>
 
 namespace orrery {
+
+// The property toolbars' stored definitions (data/definitions/customise.json), compiled in.
+extern const unsigned char kCustomiseDefinitions[];
+extern const unsigned long kCustomiseDefinitionsSize;
 
 FormDesigner::~FormDesigner() = default;
 
@@ -251,7 +256,10 @@ void TfrmTBEdit::FormCreate() {
                                QStringList& values) {
         tbmanDropdown(sender, category, command, values);
     };
-    tbman->Load(QStringLiteral(":/definitions/customise.blob"));
+    MemoryStream definitions(QByteArray::fromRawData(
+        reinterpret_cast<const char*>(kCustomiseDefinitions), qsizetype(kCustomiseDefinitionsSize)));
+    tbman->ReadCommands(definitions);
+    tbman->Loaded();
 }
 
 void TfrmTBEdit::Init(TToolbarManager* manager, tbCategories* categories, tbToolbars* toolbars) {

@@ -64,6 +64,10 @@ void PaintToolbarWindow(tbToolbar& toolbar, Canvas& canvas, const QSize& size, c
 // Where a toolbar window of that size lays out the items: below the caption strip.
 QRect ToolbarWindowItemsRect(const tbToolbar& toolbar, const QSize& size);
 
+// The font toolbar windows and dock areas measure and draw with: the host's, with a cell
+// height of 15 pixels.
+QFont ToolbarFontFrom(QFont font);
+
 class TfrmTB : public QWidget, public MouseReceiver, public DropTarget {
     Q_OBJECT
 public:
@@ -96,6 +100,9 @@ public:
     Timer timMouseNoMove{200};
     Timer timerFlash{200};
     Timer timCaretKill{50, true};
+
+    // Tells the painter, once, how a toolbar's window and dock area are reached as surfaces.
+    static void InstallSurfaces();
 
     ToolbarWindowOwner* Manager() const { return m_owner; }
     QWidget* HostForm() const;
@@ -159,6 +166,9 @@ public:
     void TearOff();
     // The right button went down (window coordinates).
     void WMRButtonDown(const MouseMessage& message);
+    // A modal dialog opened and blocks the window: a pop-up closes, any other window closes its
+    // pop-ups and forgets the mouse, as native menus and toolbars do.
+    void ModalDialogOpened();
 
     // --- Context menus and removal
     // The right button was released: the context snapshot is taken and, depending on the
