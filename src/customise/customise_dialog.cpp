@@ -256,8 +256,9 @@ void TfrmTBEdit::FormCreate() {
                                QStringList& values) {
         tbmanDropdown(sender, category, command, values);
     };
-    MemoryStream definitions(QByteArray::fromRawData(
-        reinterpret_cast<const char*>(kCustomiseDefinitions), qsizetype(kCustomiseDefinitionsSize)));
+    MemoryStream definitions(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(kCustomiseDefinitions),
+                                qsizetype(kCustomiseDefinitionsSize)));
     tbman->ReadCommands(definitions);
     tbman->Loaded();
 }

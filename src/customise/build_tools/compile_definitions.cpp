@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot open\n", qPrintable(args[1]));
         return 2;
     }
-    const auto built =
-        orrery::defs::BuildStream(in.readAll(), QFileInfo(args[1]).absolutePath());
+    const auto built = orrery::defs::BuildStream(in.readAll(), QFileInfo(args[1]).absolutePath());
     for (const QString& error : built.errors)
         std::fprintf(stderr, "%s: %s\n", qPrintable(args[1]), qPrintable(error));
     if (!built.errors.isEmpty())
