@@ -281,10 +281,27 @@ bool TToolbarManager::DeferRepaint(const QString& toolbarName) {
     return true;
 }
 
+// The events and their signals are raised here and nowhere else. A handler may free the
+// manager; then nothing is emitted.
 void TToolbarManager::CommandSelected(const QString& category, const QString& command,
                                       const QString& caption, bool down) {
+    const QPointer<TToolbarManager> alive(this);
     if (OnCommandSelected)
         OnCommandSelected(this, category, command, caption, down);
+    if (alive)
+        emit commandSelected(category, command, caption, down);
+}
+
+void TToolbarManager::EditChanged(const QString& category, const QString& command,
+                                  const QString& oldText, const QString& newText,
+                                  EditSource source) {
+    const QPointer<TToolbarManager> alive(this);
+    // A change made in the drop-down list reaches the event without a sender.
+    if (OnEditChanged)
+        OnEditChanged(source == EditSource::DropDownList ? nullptr : this, category, command,
+                      oldText, newText);
+    if (alive)
+        emit editChanged(category, command, oldText, newText);
 }
 
 // --- Docking
