@@ -10,12 +10,12 @@
 
 #include "manager/toolbar_manager.h"
 
+#include "dock/dock_area.h"
 #include "engine/mouse_engine.h"
 #include "layout/layouts.h"
 #include "paint/painter.h"
 #include "platform/desktop/desktop.h"
 #include "platform/log.h"
-#include "window/dock_seam.h"
 #include "window/drop_down.h"
 #include "window/edit_field.h"
 #include "window/mouse_form.h"
@@ -243,7 +243,7 @@ void TToolbarManager::MenuKey(TToolbarManager* manager, QChar character) {
         return;
     Desktop& desktop = Desktop::Instance();
     if (menu->Docked) {
-        QWidget* areaWidget = DockAreaWidget(menu->DockArea);
+        QWidget* areaWidget = menu->DockArea;
         if (!areaWidget)
             return;
         const QRect bounds = menu->DockBounds;

@@ -67,8 +67,7 @@ void TfrmDD::ChooseFromList() {
         QPointer<QObject> alive(dynamic_cast<QObject*>(manager));
         if (manager) {
             const QString category = command->Category ? command->Category->Name : QString();
-            manager->EditChanged(category, command->Name, old, chosen,
-                                 ToolbarWindowOwner::EditSource::DropDownList);
+            manager->EditChanged(category, command->Name, old, chosen, EditSource::DropDownList);
             // The handler may have freed the manager or reset its toolbars.
             if (alive && Toolbar && Toolbar->EditCommand)
                 manager->RefreshCommand(Toolbar->EditCommand, false);

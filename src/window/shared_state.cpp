@@ -1,5 +1,7 @@
 #include "window/shared_state.h"
 
+#include "window/context_menu_host.h"
+#include "window/customise_form.h"
 #include "window/drop_down.h"
 #include "window/mouse_form.h"
 #include "window/window_owner.h"
@@ -10,6 +12,8 @@ tbToolbar* WindowShared::CreatingToolbar = nullptr;
 TfrmMouse* WindowShared::MouseForm = nullptr;
 TfrmDD* WindowShared::DropDownForm = nullptr;
 tbToolbar* WindowShared::EditingToolbar = nullptr;
+CustomiseForm* WindowShared::EditForm = nullptr;
+ContextMenuBuilder* WindowShared::ContextMenus = nullptr;
 
 // The capture form lives until the process ends: it may be holding the capture while any
 // manager goes away.
@@ -30,5 +34,7 @@ bool WindowShared::IgnoringMouse() {
 }
 
 ToolbarWindowOwner::~ToolbarWindowOwner() = default;
+CustomiseForm::~CustomiseForm() = default;
+ContextMenuBuilder::~ContextMenuBuilder() = default;
 
 } // namespace orrery

@@ -5,6 +5,8 @@
 
 namespace orrery {
 
+class ContextMenuBuilder;
+class CustomiseForm;
 class TfrmDD;
 class TfrmMouse;
 class tbToolbar;
@@ -20,6 +22,10 @@ struct WindowShared {
     static TfrmDD* DropDownForm;
     // The toolbar whose edit field or drop-down list is open, if any.
     static tbToolbar* EditingToolbar;
+    // The one Customise dialog of the process, or null.
+    static CustomiseForm* EditForm;
+    // Who builds the built-in context menus (the manager layer), or null.
+    static ContextMenuBuilder* ContextMenus;
 
     // The capture form and the drop-down list window, created on first use.
     static TfrmMouse& Mouse();

@@ -4,10 +4,10 @@
 //   Drop-down list  OpenDropDown
 //   Forwarding      a press or move over an open field or list goes to it
 
+#include "dock/dock_area.h"
 #include "engine/mouse_engine.h"
 #include "model/toolbars.h"
 #include "platform/desktop/desktop.h"
-#include "window/dock_seam.h"
 #include "window/drop_down.h"
 #include "window/edit_field.h"
 #include "window/shared_state.h"
@@ -34,7 +34,7 @@ void TfrmTB::OpenEdit(tbCommand* command) {
     const int itemWidth = command->Width(m_canvas, t->IsMenu, t->Docked);
     QWidget* parent = this;
     if (t->Docked)
-        if (QWidget* area = DockAreaWidget(t->DockArea))
+        if (QWidget* area = t->DockArea)
             parent = area;
     int left = t->HotX + itemWidth - command->EditWidth - 3;
     if (command->ShowCaption || IsFloatingMenu(*t))
@@ -101,8 +101,7 @@ void TfrmTB::CommitEdit() {
         return;
     ToolbarWindowOwner* owner = m_owner;
     QPointer<QObject> alive(dynamic_cast<QObject*>(owner));
-    owner->EditChanged(category, name, oldText, command->EditText,
-                       ToolbarWindowOwner::EditSource::EditField);
+    owner->EditChanged(category, name, oldText, command->EditText, EditSource::EditField);
     if (alive)
         owner->RefreshCommand(command, false);
 }

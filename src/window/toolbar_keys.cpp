@@ -9,12 +9,12 @@
 //   5. Return, Up and Down press and release the hot item
 //   6. a letter or digit presses the item whose caption marks it
 
+#include "dock/dock_area.h"
 #include "engine/mouse_engine.h"
 #include "layout/layouts.h"
 #include "model/toolbars.h"
 #include "platform/desktop/desktop.h"
 #include "platform/shortcut.h"
-#include "window/dock_seam.h"
 #include "window/edit_field.h"
 #include "window/mouse_form.h"
 #include "window/shared_state.h"
@@ -114,8 +114,8 @@ bool TfrmTB::EscapeKey() {
                                                  : QPoint(pt->HotX + 1, pt->HotY + 1);
                 parent->GenerateMove(back);
                 if (pt->Docked) {
-                    if (Docking().Repaint && pt->DockArea)
-                        Docking().Repaint(pt->DockArea);
+                    if (pt->DockArea)
+                        pt->DockArea->Repaint();
                 } else {
                     parent->Repaint();
                 }
@@ -130,10 +130,11 @@ bool TfrmTB::EscapeKey() {
         ReturnFocusToHost(FocusReturn::AlsoFromMainMenu);
     SetHintArea(-1, -1, -1, -1, QString());
     if (t->Docked) {
-        if (t->DockArea && Docking().ResetPointer)
-            Docking().ResetPointer(t->DockArea);
-        if (t->DockArea && Docking().Repaint)
-            Docking().Repaint(t->DockArea);
+        if (t->DockArea) {
+            t->DockArea->HotToolbar = nullptr;
+            t->DockArea->ForgetPointer();
+            t->DockArea->Repaint();
+        }
     } else {
         Repaint();
     }
@@ -220,7 +221,7 @@ bool TfrmTB::PressByKey(int key) {
         const QPoint p(t->HotX + 9, t->HotY + 9);
         IgnoreRealMouse();
         if (t->Docked) {
-            if (QWidget* area = DockAreaWidget(t->DockArea)) {
+            if (QWidget* area = t->DockArea) {
                 desktop.Send(area, MouseMsg::LButtonDown, InArea(*t, p), 0);
                 desktop.Send(area, MouseMsg::LButtonUp, InArea(*t, p), 0);
             }
@@ -266,7 +267,7 @@ void TfrmTB::GenerateMove(const QPoint& toolbarPoint) {
     Desktop& desktop = Desktop::Instance();
     IgnoreRealMouse();
     if (t->Docked) {
-        if (QWidget* area = DockAreaWidget(t->DockArea)) {
+        if (QWidget* area = t->DockArea) {
             desktop.SetKeyboardFocus(area);
             desktop.Send(area, MouseMsg::MouseMove, InArea(*t, toolbarPoint), 0);
         }

@@ -16,6 +16,9 @@ class tbCategories;
 class tbCommand;
 class tbToolbars;
 
+// Where the user changed an edit field's text.
+enum class EditSource { EditField, DropDownList };
+
 class ToolbarWindowOwner {
 public:
     virtual ~ToolbarWindowOwner();
@@ -35,18 +38,16 @@ public:
     virtual void EndUpdate() = 0;
     virtual bool DeferRepaint(const QString& toolbarName) = 0;
 
-    // Raises OnCommandSelected.
+    // Raises OnCommandSelected (and the manager's signal of it).
     virtual void CommandSelected(const QString& category, const QString& command,
                                  const QString& caption, bool down) = 0;
+    // Raises OnEditChanged (and the manager's signal of it); only for a text that differs from
+    // the old one.
+    virtual void EditChanged(const QString& category, const QString& command,
+                             const QString& oldText, const QString& newText, EditSource source) = 0;
     virtual void RefreshCommand(tbCommand* command, bool relayout) = 0;
     virtual TfrmTB* ShowToolbarAt(const QString& toolbarName, int x, int y, int captionStyle,
                                   TfrmTB* parentWindow) = 0;
-
-    // Raises OnEditChanged. A change typed into an edit field comes from the manager; one
-    // chosen from the drop-down list comes from no sender.
-    enum class EditSource { EditField, DropDownList };
-    virtual void EditChanged(const QString& category, const QString& command,
-                             const QString& oldText, const QString& newText, EditSource source) = 0;
     // Raises OnDropdown: the host fills values with the lines of the list.
     virtual void Dropdown(const QString& category, const QString& command, QStringList& values) = 0;
 };
