@@ -168,31 +168,4 @@ bool TfrmTB::ForwardToEditor(const MouseMessage& message, const QPoint& screen) 
     return true;
 }
 
-// The mouse engine reaches the edit fields and the list through its seam.
-void InstallEditorSeam() {
-    EngineSeam& engine = Engine();
-    if (engine.ForwardToEditor)
-        return;
-    engine.OpenEdit = [](tbToolbar* t, tbCommand* command) {
-        if (t && t->Window)
-            t->Window->OpenEdit(command);
-    };
-    engine.OpenDropDown = [](tbToolbar* t, tbCommand*, int left, int top, int width) {
-        if (t && t->Window)
-            t->Window->OpenDropDown(left, top, t, width);
-    };
-    // A press elsewhere closes what is open: the field keeps its text, the list chooses.
-    engine.CommitEdit = [](tbToolbar* t) {
-        if (!t || !t->Window)
-            return;
-        if (t->Window->ed->isVisible())
-            t->Window->CommitEdit();
-        else if (WindowShared::DropDownForm && WindowShared::DropDownForm->isVisible())
-            WindowShared::DropDownForm->ChooseFromList();
-    };
-    engine.ForwardToEditor = [](tbToolbar* t, const MouseMessage& message, const QPoint& screen) {
-        return t && t->Window && t->Window->ForwardToEditor(message, screen);
-    };
-}
-
 } // namespace orrery

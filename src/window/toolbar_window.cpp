@@ -51,9 +51,6 @@
 
 namespace orrery {
 
-// toolbar_editing.cpp: how the mouse engine reaches the edit fields and the list.
-void InstallEditorSeam();
-
 namespace {
 
 // The window as the painter sees it.
@@ -150,7 +147,6 @@ TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     m_canvas.SetFont(font);
     ed = new TEditField(this);
     ed->setFont(font);
-    InstallEditorSeam();
 
     if (!Toolbar)
         return;
