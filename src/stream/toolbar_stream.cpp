@@ -208,8 +208,10 @@ void tbToolbars::ReadData(const Canvas& canvas, Stream* stream) {
 }
 
 void tbToolbars::SaveToFile(const QString& fileName) {
-    FileStream file(fileName, FileStream::Mode::Create);
+    // Whole or not at all: a full disk must not leave half a toolbar file where the old one was.
+    SaveFileStream file(fileName);
     SaveToStream(file);
+    file.Commit();
 }
 
 bool tbToolbars::LoadFromFile(const Canvas& canvas, const QString& fileName) {

@@ -560,6 +560,32 @@ TEST(ToolbarFiles, OpeningFailuresGoToTheCaller) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+TEST(ToolbarFiles, AFailedSaveLeavesTheOldFileWhole) {
+    Catalogue c;
+    tbToolbars list(&c.categories);
+    AddToolbar(list, QStringLiteral("Formatting"), {Group({c.font}), Group({c.bold})});
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("toolbars.tb"));
+    list.SaveToFile(path);
+    const QByteArray saved = Written(list);
+    for (int i = 0; i < 50; ++i)
+        AddToolbar(list, QStringLiteral("More %1").arg(i), {Group({c.font, c.bold})});
+    try {
+        // As on a disk with room for a part of the new file only.
+        const test::FileSizeLimit full(std::uint64_t(saved.size()) + 10);
+        list.SaveToFile(path);
+        ADD_FAILURE() << "the save succeeded";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.Path(), path.toStdString());
+        EXPECT_EQ(e.Reason(), "File too large");
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file is left behind";
+}
+
 TEST(ToolbarList, ClearToolbarsEmptiesTheList) {
     Catalogue c;
     tbToolbars list(&c.categories);

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cctype>
+#include <csignal>
 
 namespace orrery::test {
 
@@ -52,6 +53,27 @@ std::string SanitisedName(const char* what) {
         }
     }
     return name.empty() ? std::string("Case") : name;
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t limit) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = m_saved;
+    lower.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &lower);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+}
+
+void FileSizeLimit::ApplyInChild(std::uint64_t limit) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower;
+    getrlimit(RLIMIT_FSIZE, &lower);
+    lower.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &lower);
 }
 
 } // namespace orrery::test

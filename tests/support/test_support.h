@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace orrery::test {
 
@@ -36,6 +39,23 @@ struct NameFromWhat {
     std::string operator()(const Info& info) const {
         return SanitisedName(info.param.what) + "_" + std::to_string(info.index);
     }
+};
+
+// While it lives, no file of this process may grow past limit bytes: writes beyond fail as on a
+// full disk, with the system's "File too large" (the signal the system sends is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    // The same for a child process, from its start: call it in the child before it runs.
+    static void ApplyInChild(std::uint64_t limit);
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
 };
 
 } // namespace orrery::test
