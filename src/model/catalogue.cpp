@@ -2,18 +2,33 @@
 
 #include "platform/canvas.h"
 #include "platform/colours.h"
+#include "platform/error.h"
 #include "platform/log.h"
 #include "platform/messagebox.h"
 
 namespace orrery {
 
+void TBm::CheckSize(int width, int height) {
+    if (width > kMaxGlyphWidth || height > kMaxGlyphHeight)
+        throw BitmapError(QStringLiteral("Invalid bitmap: a glyph is at most %1 × %2 pixels, not "
+                                         "%3 × %4")
+                              .arg(kMaxGlyphWidth)
+                              .arg(kMaxGlyphHeight)
+                              .arg(width)
+                              .arg(height)
+                              .toStdString());
+}
+
 void TBm::ReadData(Stream& stream) {
     WriteLog(QStringLiteral("Tbm.ReadData in"));
+    // The pixels are decoded when first drawn, or now for a square: the size is known first.
     ReadFromStream(stream);
+    CheckSize(Width(), Height());
     WriteLog(QStringLiteral("Tbm.ReadData out"));
 }
 
 void TBm::WriteData(Stream& stream) const {
+    CheckSize(Width(), Height());
     WriteToStream(stream);
 }
 

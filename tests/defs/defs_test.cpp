@@ -31,6 +31,8 @@
 #include <memory>
 #include <random>
 
+#include <sys/stat.h>
+
 using namespace orrery;
 
 namespace {
@@ -437,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{
             "missing glyph file",
             R"({"categories": [{"name": "c", "commands": [{"glyph": {"file": "none.bmp"}}]}]})",
-            "cannot open"},
+            "glyph.file: cannot read \""},
         BadInput{"glyph not as stated",
                  R"({"categories": [{"name": "c", "commands": [{"glyph": {"width": 16,
                      "height": 16, "file": "glyphs/bold.bmp"}}]}]})",
@@ -448,6 +450,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"group not a list", R"({"toolbars": [{"groups": ["&File"]}]})",
                  "toolbars[0].groups[0]: must be a list of captions"}),
     test::NameFromWhat{});
+
+// A glyph "file" is read only when it is a plain file no larger than a glyph can be, and its
+// glyph must be within the kit's size bound; the error names the file.
+TEST(Build, ReadsOnlyPlainGlyphFilesWithinTheBounds) {
+    QTemporaryDir dir;
+    auto put = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    put("ok.bmp", Bitmap(32, 16).EncodeBmp());
+    put("too-wide.bmp", Bitmap(kMaxGlyphWidth + 2, 16).EncodeBmp());
+    put("huge.bmp", QByteArray("BM") + QByteArray(2 << 20, '\0'));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+    struct Case {
+        const char* file;
+        const char* error; // empty: built
+    };
+    for (const Case& c : {Case{"ok.bmp", ""}, Case{"too-wide.bmp", "a glyph is at most 512 × 256"},
+                          Case{"huge.bmp", "huge.bmp\": larger than 1048576 bytes"},
+                          Case{"fifo", "fifo\": not a regular file"},
+                          Case{"/dev/zero", "cannot read \"/dev/zero\": not a regular file"},
+                          Case{".", "it is a folder"}}) {
+        const QByteArray json = QByteArray(R"({"categories": [{"name": "c", "commands": [
+            {"Caption": "A", "glyph": {"file": ")") +
+                                c.file + R"("}}]}]})";
+        const auto built = defs::BuildStream(json, dir.path());
+        const QString errors = built.errors.join(QLatin1Char('\n'));
+        if (!*c.error) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(errors.startsWith(QLatin1String("categories[0].commands[0].glyph")))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.error))) << errors.toStdString();
+    }
+}
 
 TEST(Build, WarnsOfWhatWillNotSurvive) {
     const auto built = defs::BuildStream(
