@@ -561,6 +561,7 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
     // of this catalogue still stands in the stream (a toolbar file names the commands of a
     // catalogue it does not hold), through a stand-in command that is not written.
     tbCategory standIns;
+    const CaptionIndex captions(categories);
     tbToolbars toolbars(&categories);
     const QJsonArray toolbarList = check.Array(root, "toolbars", QString());
     for (int i = 0; i < toolbarList.size(); ++i) {
@@ -606,7 +607,7 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
             const QJsonArray entries = groups[g].toArray();
             for (int e = 0; e < entries.size(); ++e) {
                 const QString caption = check.TextValue(entries[e], 30, Checker::At(at, e));
-                tbCommand* command = categories.FindByCaption(caption);
+                tbCommand* command = captions.Find(caption);
                 if (!command) {
                     if (hasCatalogue)
                         check.Warn(Checker::At(at, e),

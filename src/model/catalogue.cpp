@@ -110,6 +110,15 @@ tbCommand* tbCategories::FindByCaption(const QString& caption) const {
     return nullptr;
 }
 
+CaptionIndex::CaptionIndex(const tbCategories& categories) {
+    m_commands.reserve(categories.CommandCount());
+    // The first command with a caption keeps its place; later ones never replace it.
+    for (tbCategory* category : categories)
+        for (tbCommand* command : *category)
+            if (!m_commands.contains(command->Caption))
+                m_commands.insert(command->Caption, command);
+}
+
 tbCommand* tbCategories::FindByName(const QString& name) const {
     for (tbCategory* category : *this)
         for (tbCommand* command : *category)

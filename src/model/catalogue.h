@@ -7,6 +7,7 @@
 #include "platform/bitmap.h"
 #include "platform/shortcut.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -117,6 +118,18 @@ public:
 
 private:
     void Read(Stream& stream);
+};
+
+// The commands of a catalogue by caption, answering exactly what FindByCaption answers (the
+// first command in catalogue order with that caption) without walking the catalogue: for
+// readers that resolve many captions at once. It holds the catalogue as it was when made.
+class CaptionIndex {
+public:
+    explicit CaptionIndex(const tbCategories& categories);
+    tbCommand* Find(const QString& caption) const { return m_commands.value(caption, nullptr); }
+
+private:
+    QHash<QString, tbCommand*> m_commands;
 };
 
 // '&' marks the accelerator; it is never drawn or measured. "&&" is not special.
