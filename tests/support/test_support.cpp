@@ -7,6 +7,21 @@
 
 #include <cctype>
 #include <csignal>
+#include <ctime>
+
+#include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORRERY_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ORRERY_TEST_ASAN 1
+#endif
+#ifdef ORRERY_TEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace orrery::test {
 
@@ -53,6 +68,21 @@ std::string SanitisedName(const char* what) {
         }
     }
     return name.empty() ? std::string("Case") : name;
+}
+
+std::int64_t HeapInUse() {
+#ifdef ORRERY_TEST_ASAN
+    return std::int64_t(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return std::int64_t(info.uordblks + info.hblkhd);
+#endif
+}
+
+double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 FileSizeLimit::FileSizeLimit(std::uint64_t limit) {

@@ -41,6 +41,14 @@ struct NameFromWhat {
     }
 };
 
+// The bytes of heap memory this process holds now (under the address sanitizer, as its
+// allocator counts them), for tests that check what a reader keeps as its input grows.
+std::int64_t HeapInUse();
+
+// The processor time this process has used, in seconds: for tests that compare the time of the
+// same work on inputs of two sizes.
+double ProcessSeconds();
+
 // While it lives, no file of this process may grow past limit bytes: writes beyond fail as on a
 // full disk, with the system's "File too large" (the signal the system sends is ignored).
 class FileSizeLimit {
