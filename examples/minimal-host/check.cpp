@@ -5,6 +5,7 @@
 
 #include "host_form.h"
 
+#include <orrery/dock/dock_area.h>
 #include <orrery/manager/toolbar_manager.h>
 #include <orrery/model/toolbars.h>
 #include <orrery/paint/painter.h>
@@ -68,8 +69,11 @@ int main(int argc, char** argv) {
     form.show();
 
     check(form.manager()->Toolbars->Count() == 5, "the five toolbars of host.json are loaded");
-    for (const char* name : {"Menu Bar", "File", "Format"})
+    for (const char* name : {"Menu Bar", "Format"})
         check(windowOf(form, name) && windowOf(form, name)->isVisible(), name);
+    orrery::tbToolbar* file = form.manager()->Toolbars->FindByName(QStringLiteral("File"));
+    check(file && file->Docked && form.dockArea()->Holds(file) && form.dockArea()->height() > 0,
+          "the File toolbar is docked in the form's dock area");
 
     click(itemPoint(windowOf(form, "Format"), "Bold"));
     check(form.status() == QLatin1String("Format: Bold"), "Bold reaches the connected slot");
