@@ -137,6 +137,7 @@ private:
     Canvas m_canvas;
     std::unique_ptr<ToolbarSurface> m_surface;
     QRegion m_invalid;
+    quint64 m_created = 0; // the area's place among the components made
 };
 
 } // namespace orrery

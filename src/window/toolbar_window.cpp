@@ -9,7 +9,7 @@
 //   Painting and zones           PaintWindow, paintEvent, SetHintArea, ShowHoverTip,
 //                                IsInEditBox
 //   Pop-up chain and choice      ClearHot, CloseChildPopup, FireCommand, FlashToolbar, timers,
-//                                TearOff, the right button
+//                                TearOff, the right button, modal dialogs
 //   Input                        MouseInput, event, closeEvent
 
 #include "window/toolbar_window.h"
@@ -1067,6 +1067,23 @@ void TfrmTB::WMRButtonDown(const MouseMessage& message) {
         desktop.Send(under, MouseMsg::RButtonDown, under->mapFromGlobal(screen), message.keys);
 }
 
+void TfrmTB::ModalDialogOpened() {
+    timMouseNoMove.SetEnabled(false);
+    tbToolbar* t = Toolbar;
+    if (!t || m_destroying || !isVisible())
+        return;
+    if (t->CaptionStyle < 2) {
+        hide(); // the cascade closes with it
+        return;
+    }
+    CloseChildPopup();
+    ChildActive = false;
+    ClosePressed = false;
+    CloseDown = false;
+    t->PressedCommand = nullptr;
+    ClearHot();
+}
+
 // --- Input
 
 void TfrmTB::MouseInput(const MouseMessage& message) {
@@ -1101,6 +1118,9 @@ bool TfrmTB::event(QEvent* event) {
     case QEvent::WindowDeactivate:
         if (Toolbar && !ChildActive)
             Toolbar->HotCommand = nullptr;
+        break;
+    case QEvent::WindowBlocked:
+        ModalDialogOpened();
         break;
     default:
         if (Desktop::Instance().TranslateEvent(this, event))

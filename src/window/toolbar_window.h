@@ -163,6 +163,9 @@ public:
     void TearOff();
     // The right button went down (window coordinates).
     void WMRButtonDown(const MouseMessage& message);
+    // A modal dialog opened and blocks the window: a pop-up closes, any other window closes its
+    // pop-ups and forgets the mouse, as native menus and toolbars do.
+    void ModalDialogOpened();
 
     // The measured item positions of the hit test, kept while the layout stays the same.
     HitTestCache& HitCache() const;
