@@ -394,8 +394,7 @@ void DrawCaptionCloseButton(Canvas& canvas, const QRect& rect, ButtonPush push) 
 void DrawMoreArrow(Canvas& canvas, int x, int y, ArrowDirection direction) {
     const Bitmap& bitmap = GetSharedBitmap(
         direction == ArrowDirection::Down ? SharedBitmap::TbArrowDown : SharedBitmap::TbArrowRight);
-    DrawMasked(canvas, QRect(x, y, 15, 15), &bitmap, QRect(0, 0, 15, 15), kSilver,
-               Recolour::None);
+    DrawMasked(canvas, QRect(x, y, 15, 15), &bitmap, QRect(0, 0, 15, 15), kSilver, Recolour::None);
 }
 
 void DrawDownArrow(Canvas& canvas, int x, int y, int extent) {
