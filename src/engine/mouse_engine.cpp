@@ -583,13 +583,11 @@ void PressOnCaption(const QPointer<TfrmTB>& w, tbToolbar& t, const QPoint& scree
 
 // While customising, a press neither presses nor chooses: dragged, it drags the command off.
 void PressWhileCustomising(const QPointer<TfrmTB>& w, const MouseMessage& m, const QPoint& screen) {
-    if (!Engine().BeginCommandDrag)
-        return;
     const QPoint point = m.Pos();
     Desktop::Instance().DetectDrag(screen,
                                    [w, point] {
                                        if (w && w->Toolbar)
-                                           Engine().BeginCommandDrag(w->Toolbar, point);
+                                           DragCommandOffToolbar(w->Toolbar, point);
                                    },
                                    {});
 }

@@ -2,6 +2,8 @@
 # The demo editor's windows and input on a real X server (Xvfb, the program itself, xdotool):
 #   1. a modal dialog opened from a toolbar that popped up as a menu takes the clicks, and the
 #      pop-ups close as it opens;
+#   2. after File > Open... with a typed path and Return, the dialog's completion list is gone:
+#      the next click reaches the editor's windows;
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
 editor=$(realpath "$1")
@@ -66,6 +68,26 @@ read -r ax ay aw ah < <(geometry "$about" || echo "0 0 0 0")
 click_at $((ax + 316)) $((ay + 211))
 wait_for "$about" 0
 check "a click on its OK closes it" $?
+
+# 2. Two documents whose names complete from "le"; a path typed while the list shows, Return.
+printf '{\\rtf1\\ansi hello}' >"$work/letter.rtf"
+printf '{\\rtf1\\ansi hi}' >"$work/lemon.rtf"
+click_at $((mx + 14)) $((my + 30))
+wait_for "File Menu" 1
+read -r fx fy fw fh < <(geometry "File Menu" || echo "0 0 0 0")
+# Open... is the second item, 19 px below the first.
+click_at $((fx + 30)) $((fy + 31))
+wait_for "Open" 1
+check "File > Open... shows the open dialog" $?
+xdotool type --delay 20 "$work/le"; sleep 0.5
+xdotool type --delay 20 "tter.rtf"; sleep 0.4
+xdotool key Return
+wait_for "letter.rtf - Brackenly Orrery Toolbar SDK Demo" 1
+check "Return opens the typed file" $?
+click_at $((mx + 14)) $((my + 30))
+wait_for "File Menu" 1
+check "the next click reaches the menu bar (no completion list swallows it)" $?
+xdotool key Escape; pause
 
 if ! kill -0 "$editor_pid" 2>/dev/null; then
   echo "FAIL: the editor ended early"; failures=$((failures + 1))

@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop.h"
 
+#include "platform/desktop/drag_session.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -219,6 +221,9 @@ void Desktop::Input(MouseMsg msg, const QPoint& screen, int keys) {
     if (!m_realDisplay)
         m_cursor = screen;
     m_messagePos = screen;
+    // A running drag session takes all input until it ends.
+    if (DragSession::Input(msg, screen, keys))
+        return;
     if (m_drag && DragInput(msg, screen))
         return;
     QWidget* receiver = m_capture ? m_capture.data() : WindowAt(screen);
