@@ -13,6 +13,7 @@
 #include "render.h"
 
 #include "platform/canvas.h"
+#include "platform/colours.h"
 #include "platform/error.h"
 #include "platform/stream.h"
 #include "window/toolbar_window.h"
@@ -224,7 +225,11 @@ int main(int argc, char** argv) {
         return dump(args);
     if (command == QLatin1String("build"))
         return build(args);
-    if (command == QLatin1String("render"))
+    if (command == QLatin1String("render")) {
+        // Pictures come in the classic colours, the same on every desktop, unless
+        // ORRERY_PALETTE=desktop asks for the desktop's.
+        orrery::SetColourScheme(orrery::ColourScheme::Classic);
         return orrery::defs::RunRender(args, readForRender, paintWindow);
+    }
     return usage(QStringLiteral("unknown command %1").arg(command));
 }

@@ -1,13 +1,15 @@
 #include "manager/toolbar_manager.h"
 
+#include "dock/dock_area.h"
 #include "layout/layouts.h"
+#include "manager/context_menus.h"
 #include "paint/painter.h"
 #include "platform/canvas.h"
 #include "platform/desktop/desktop.h"
 #include "platform/error.h"
 #include "platform/log.h"
 #include "platform/stream.h"
-#include "window/dock_seam.h"
+#include "window/customise_form.h"
 #include "window/mouse_form.h"
 #include "window/toolbar_window.h"
 
@@ -17,7 +19,20 @@ namespace orrery {
 
 int ManagerShared::ManagerCount = 0;
 std::unique_ptr<QList<ManagerShared::HandleEntry>> ManagerShared::HandleList;
-TfrmTBEdit* ManagerShared::EditForm = nullptr;
+CustomiseDialogFactory* ManagerShared::CustomiseDialogs = nullptr;
+
+CustomiseDialogFactory::~CustomiseDialogFactory() = default;
+
+void ManagerShared::FreeEditForm() {
+    CustomiseForm* dialog = EditForm;
+    if (!dialog)
+        return;
+    EditForm = nullptr;
+    QWidget* form = dialog->Form();
+    if (form && form->isVisible())
+        form->close();
+    Desktop::Instance().FreeSoon(form);
+}
 
 TToolbarManager* ManagerShared::FindManager(quintptr hostHandle) {
     if (!HandleList)
@@ -53,6 +68,8 @@ TToolbarManager::TToolbarManager(QWidget* owner) : QObject(owner), m_owner(owner
         } catch (...) {
         }
     }
+    // The built-in context menus of every toolbar window are menus of managers.
+    ManagerShared::ContextMenus = &ContextMenus::Instance();
     Categories = std::make_unique<tbCategories>();
     Toolbars = std::make_unique<tbToolbars>(Categories.get());
     // What the toolbar writer stores of each toolbar's window.
@@ -80,12 +97,20 @@ TToolbarManager::~TToolbarManager() {
     if (KeyboardHook)
         Unsubclass();
     try {
+        if (CustomiseForm* dialog = ManagerShared::EditForm;
+            dialog && dialog->EditedManager() == this)
+            ManagerShared::FreeEditForm();
+    } catch (...) {
+    }
+    try {
         Guarded("Error Freeing Cats", [&] {
             Guarded("Error Closing ToolbarManager", [&] { FreeToolbarWindows(); });
             Categories.reset();
         });
         Guarded("Error freeing resources", [&] { Toolbars.reset(); });
         Guarded("Error freeing handle list item", [&] {
+            if (!ManagerShared::HandleList)
+                throw Error("no handle list");
             auto& list = *ManagerShared::HandleList;
             const QString key = QString::number(HostHandle);
             const auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) {
@@ -98,6 +123,11 @@ TToolbarManager::~TToolbarManager() {
         Guarded("Error freeing resources (Edit form, handle list)", [&] {
             if (--ManagerShared::ManagerCount == 0) {
                 ManagerShared::HandleList.reset();
+                try {
+                    ManagerShared::FreeEditForm();
+                } catch (...) {
+                    WriteLog(QStringLiteral("Error freeing Edit Form"));
+                }
                 ManagerShared::EditForm = nullptr;
             }
         });
@@ -281,14 +311,30 @@ bool TToolbarManager::DeferRepaint(const QString& toolbarName) {
     return true;
 }
 
+// The events and their signals are raised here and nowhere else. A handler may free the
+// manager; then nothing is emitted.
 void TToolbarManager::CommandSelected(const QString& category, const QString& command,
                                       const QString& caption, bool down) {
+    const QPointer<TToolbarManager> alive(this);
     if (OnCommandSelected)
         OnCommandSelected(this, category, command, caption, down);
+    if (alive)
+        emit commandSelected(category, command, caption, down);
 }
 
-// --- Docking. The areas themselves are the dock layer's (see window/dock_seam.h); without it
-// a host form has none and nothing here finds one.
+void TToolbarManager::EditChanged(const QString& category, const QString& command,
+                                  const QString& oldText, const QString& newText,
+                                  EditSource source) {
+    const QPointer<TToolbarManager> alive(this);
+    // A change made in the drop-down list reaches the event without a sender.
+    if (OnEditChanged)
+        OnEditChanged(source == EditSource::DropDownList ? nullptr : this, category, command,
+                      oldText, newText);
+    if (alive)
+        emit editChanged(category, command, oldText, newText);
+}
+
+// --- Docking
 
 void TToolbarManager::DockToolbar(const QString& ToolbarName, TToolbarDockArea* DockArea) {
     tbToolbar* toolbar = Toolbars->FindByName(ToolbarName);
@@ -297,28 +343,24 @@ void TToolbarManager::DockToolbar(const QString& ToolbarName, TToolbarDockArea* 
     toolbar->Docked = true;
     if (toolbar->Window)
         toolbar->Window->hide();
-    const DockSeam& seam = Docking();
-    if (seam.AddToolbar)
-        seam.AddToolbar(DockArea, toolbar);
+    DockArea->AddToolbar(toolbar);
     toolbar->DockArea = DockArea;
     // Beyond the area's innermost edge: the toolbar goes into a row of its own there.
-    if (seam.MoveToolbar) {
-        QPoint beyond(0, 9999);
-        switch (seam.AlignOf ? seam.AlignOf(DockArea) : DockAlign::daTop) {
-        case DockAlign::daTop:
-            break;
-        case DockAlign::daBottom:
-            beyond = QPoint(0, -9999);
-            break;
-        case DockAlign::daLeft:
-            beyond = QPoint(9999, 0);
-            break;
-        case DockAlign::daRight:
-            beyond = QPoint(-9999, 0);
-            break;
-        }
-        seam.MoveToolbar(DockArea, toolbar, beyond);
+    QPoint beyond(0, 9999);
+    switch (DockArea->Align()) {
+    case TTBDAAlign::daTop:
+        break;
+    case TTBDAAlign::daBottom:
+        beyond = QPoint(0, -9999);
+        break;
+    case TTBDAAlign::daLeft:
+        beyond = QPoint(9999, 0);
+        break;
+    case TTBDAAlign::daRight:
+        beyond = QPoint(-9999, 0);
+        break;
     }
+    DockArea->MoveToolbar(toolbar, beyond);
 }
 
 void TToolbarManager::UndockToolbar(const QString& ToolbarName) {
@@ -328,13 +370,13 @@ void TToolbarManager::UndockToolbar(const QString& ToolbarName) {
     toolbar->Docked = false;
     if (toolbar->Window)
         toolbar->Window->hide();
-    if (Docking().RemoveToolbar && toolbar->DockArea)
-        Docking().RemoveToolbar(toolbar->DockArea, toolbar);
+    if (toolbar->DockArea)
+        toolbar->DockArea->RemoveToolbar(toolbar);
     toolbar->DockArea = nullptr;
 }
 
 TToolbarDockArea* TToolbarManager::FindDockArea(int Number) const {
-    const QList<TToolbarDockArea*> areas = DockAreasOf(m_owner);
+    const QList<TToolbarDockArea*> areas = TToolbarDockArea::AreasOf(m_owner);
     if (Number < 1 || Number > areas.size())
         return nullptr;
     return areas[Number - 1];
@@ -431,6 +473,12 @@ void TToolbarManager::ResetToolbars() {
     } catch (...) {
         WriteLog(QStringLiteral("Exception Reverting..."));
     }
+}
+
+void TToolbarManager::Customise() {
+    ManagerShared::FreeEditForm();
+    if (ManagerShared::CustomiseDialogs)
+        ManagerShared::CustomiseDialogs->OpenCustomiseDialog(*this);
 }
 
 void TToolbarManager::Subclass() {

@@ -3,7 +3,10 @@
 // TToolbarManager: the component a host form owns to get the kit's menus and toolbars. It owns
 // the command catalogue and the toolbar definitions of the form, reads and writes them as the
 // form's "Commands" data, hooks the host window and the application, and reports what the
-// user does through three events.
+// user does through three events. The chosen command and the changed edit text are also Qt
+// signals (commandSelected, editChanged), emitted right after the event is raised, so that a
+// host can connect them instead; the drop-down request stays an event (its handler fills the
+// list).
 
 #include "model/catalogue.h"
 #include "model/toolbars.h"
@@ -21,6 +24,7 @@
 
 namespace orrery {
 
+class CustomiseForm;
 class Stream;
 class TToolbarDockArea;
 class TToolbarManager;
@@ -103,6 +107,11 @@ public:
     void FreeToolbarWindows();
     void ResetToolbars();
 
+    // Opens a new Customise dialog for this manager's definitions (an open one is closed and
+    // freed first) and returns at once. Needs the dialog's library (orrery_customise), which
+    // plugs itself in; without it nothing opens.
+    void Customise();
+
     // ToolbarWindowOwner
     QWidget* HostForm() const override { return m_owner; }
     tbToolbars* OwnedToolbars() const override { return Toolbars.get(); }
@@ -112,6 +121,8 @@ public:
     bool DeferRepaint(const QString& toolbarName) override;
     void CommandSelected(const QString& category, const QString& command, const QString& caption,
                          bool down) override;
+    void EditChanged(const QString& category, const QString& command, const QString& oldText,
+                     const QString& newText, EditSource source) override;
 
     // Host hooks; Subclass runs at creation, Unsubclass at destruction or when the host closes.
     void Subclass();
@@ -130,13 +141,31 @@ public:
     int UpdateCount = 0;
     QStringList PendingRefresh;
 
+signals:
+    // The user chose a command: as OnCommandSelected, which is raised just before.
+    void commandSelected(const QString& category, const QString& command, const QString& caption,
+                         bool down);
+    // The user changed the text of an edit field, in the field or through its drop-down list:
+    // as OnEditChanged, which is raised just before.
+    void editChanged(const QString& category, const QString& command, const QString& oldText,
+                     const QString& newText);
+
 private:
     QPointer<QWidget> m_owner;
     bool m_loaded = false;
     bool m_chainedHandlers = false;
 };
 
-class TfrmTBEdit;
+// What opens the Customise dialog. The dialog is a layer above the manager; its library
+// installs itself as ManagerShared::CustomiseDialogs.
+class CustomiseDialogFactory {
+public:
+    virtual ~CustomiseDialogFactory();
+    // Creates the dialog for manager without owner and without a form designer (application
+    // mode), with the host form's font, initialises it for the manager's definitions and
+    // shows it modeless in front. The dialog is WindowShared::EditForm from then on.
+    virtual CustomiseForm* OpenCustomiseDialog(TToolbarManager& manager) = 0;
+};
 
 // State shared by every manager of the process. The first manager creates it; the last frees
 // the handle list and the Customise dialog. The drop-down and capture windows live until the
@@ -149,8 +178,11 @@ struct ManagerShared : WindowShared {
 
     static int ManagerCount;
     static std::unique_ptr<QList<HandleEntry>> HandleList;
-    // DropDownForm, MouseForm and CreatingToolbar come from WindowShared.
-    static TfrmTBEdit* EditForm;
+    // DropDownForm, MouseForm, CreatingToolbar and EditForm come from WindowShared.
+    static CustomiseDialogFactory* CustomiseDialogs;
+
+    // Closes the Customise dialog if it is shown, frees it and forgets it.
+    static void FreeEditForm();
 
     // The manager of a host window, or null.
     static TToolbarManager* FindManager(quintptr hostHandle);

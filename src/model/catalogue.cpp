@@ -41,9 +41,12 @@ std::unique_ptr<TBm> TBm::Placeholder() {
 void MakeDisabledGlyph(const Bitmap& source, Bitmap& destination) {
     const int h = source.Height();
     const QRgb transparent = source.Pixel(0, 0);
+    // Always in the classic colours, whatever the palette when the glyph is read: the painter
+    // shows them in the palette's own engraving colours where that is dark, and a stored strip
+    // does not depend on the desktop it was written on.
     const QRgb white = qRgb(255, 255, 255);
-    const QRgb highlight = SysColor(SysColour::BtnHighlight).rgb();
-    const QRgb shadow = SysColor(SysColour::BtnShadow).rgb();
+    const QRgb highlight = kClassicHighlight;
+    const QRgb shadow = kClassicShadow;
     QImage& out = destination.MutableImage();
     for (int x = 0; x < source.Width(); ++x) {
         for (int y = 0; y < h; ++y) {

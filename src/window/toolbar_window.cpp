@@ -9,23 +9,29 @@
 //   Painting and zones           PaintWindow, paintEvent, SetHintArea, ShowHoverTip,
 //                                IsInEditBox
 //   Pop-up chain and choice      ClearHot, CloseChildPopup, FireCommand, FlashToolbar, timers,
-//                                TearOff, the right button
+//                                TearOff, the right button, modal dialogs
+//   Context menus and removal    WMRButtonUp, ShowToolbarsMenu, ShowCommandMenu, Del
+//   Drop target                  FormDragOver, FormDragDrop, the caret and its timer
 //   Input                        MouseInput, event, closeEvent
 
 #include "window/toolbar_window.h"
 
+#include "dock/dock_area.h"
 #include "engine/hit_test_cache.h"
 #include "engine/mouse_engine.h"
 #include "layout/layouts.h"
+#include "model/edits.h"
 #include "model/toolbars.h"
 #include "paint/painter.h"
 #include "paint/primitives.h"
 #include "paint/shared.h"
 #include "platform/colours.h"
+#include "platform/desktop/caret.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/top_level.h"
 #include "platform/messagebox.h"
-#include "window/dock_seam.h"
+#include "window/context_menu_host.h"
+#include "window/customise_form.h"
 #include "window/mouse_form.h"
 #include "window/shared_state.h"
 #include "window/window_owner.h"
@@ -59,28 +65,6 @@ private:
     TfrmTB& m_window;
 };
 
-void InstallSurfaceLookup() {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    SurfaceLookup dockArea;
-    const SurfaceLookup window = [](const tbToolbar& t) -> ToolbarSurface* {
-        return t.Window ? t.Window->Surface() : nullptr;
-    };
-    SetSurfaceLookup(window, nullptr, nullptr, &dockArea);
-    SetSurfaceLookup(window, dockArea);
-}
-
-// The windows' font: the host's, with a cell height of 15 pixels.
-QFont WindowFontFrom(QFont font) {
-    int size = 15;
-    font.setPixelSize(size);
-    while (size > 6 && QFontMetrics(font).height() > 15)
-        font.setPixelSize(--size);
-    return font;
-}
-
 bool IsFloatingMenu(const tbToolbar& t) {
     return t.IsMenu && !t.Docked;
 }
@@ -88,6 +72,28 @@ bool IsFloatingMenu(const tbToolbar& t) {
 bool g_slicedPainting = true;
 
 } // namespace
+
+void TfrmTB::InstallSurfaces() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    SetSurfaceLookup(
+        [](const tbToolbar& t) -> ToolbarSurface* {
+            return t.Window ? t.Window->Surface() : nullptr;
+        },
+        [](const tbToolbar& t) -> ToolbarSurface* {
+            return t.DockArea ? t.DockArea->Surface() : nullptr;
+        });
+}
+
+QFont ToolbarFontFrom(QFont font) {
+    int size = 15;
+    font.setPixelSize(size);
+    while (size > 6 && QFontMetrics(font).height() > 15)
+        font.setPixelSize(--size);
+    return font;
+}
 
 // The slice's rows refer to the layout's segments; the slice owns the rows itself.
 struct TfrmTB::LayoutSlice {
@@ -101,7 +107,7 @@ struct TfrmTB::LayoutSlice {
 TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     : QWidget(nullptr), pbTooltip(this, [this](const QRect& r) { InvalidateRect(r); }),
       m_owner(owner), m_ownerForm(ownerForm) {
-    InstallSurfaceLookup();
+    InstallSurfaces();
     m_surface = std::make_unique<TfrmTBSurface>(*this);
     // The paint covers every pixel from the off-screen bitmap: nothing is ever erased.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -114,11 +120,13 @@ TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     SetTopLevelKind(this, TopLevelKind::Floating);
     QWidget::setGeometry(0, 0, 387, 247); // the design size
     Desktop::Instance().AddWindow(this);
+    // New system colours (the application's palette changed): all of the window again.
+    connect(&SysColourNotifier::Instance(), &SysColourNotifier::changed, this,
+            [this] { InvalidateRect(rect()); });
 
     timMouseNoMove.OnTimer = [this] { timMouseNoMoveTimer(); };
     timerFlash.OnTimer = [this] { timerFlashTimer(); };
-    // The drop caret of dropping commands is removed here once there is one.
-    timCaretKill.OnTimer = [] {};
+    timCaretKill.OnTimer = [this] { timCaretKillTimer(); };
 
     Toolbar = WindowShared::CreatingToolbar;
     if (Toolbar) {
@@ -131,7 +139,7 @@ TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     }
 
     const QWidget* host = HostForm();
-    const QFont font = WindowFontFrom(host ? host->font() : QApplication::font());
+    const QFont font = ToolbarFontFrom(host ? host->font() : QApplication::font());
     setFont(font);
     m_canvas.SetFont(font);
 
@@ -174,8 +182,14 @@ void TfrmTB::Detach() {
         if (WindowShared::MouseForm->SizingWindow == this)
             WindowShared::MouseForm->SizingWindow = nullptr;
     }
-    if (Toolbar && Toolbar->Window == this)
+    if (Toolbar && Toolbar->Window == this) {
+        // Without its window a toolbar cannot be shown docked: it leaves its area.
+        if (TToolbarDockArea* area = Toolbar->DockArea)
+            area->RemoveToolbar(Toolbar);
+        Toolbar->Docked = false;
+        Toolbar->DockArea = nullptr;
         Toolbar->Window = nullptr;
+    }
     Toolbar = nullptr;
     m_owner = nullptr;
     QWidget::setVisible(false);
@@ -206,8 +220,8 @@ void TfrmTB::Relayout() {
     const QSize size = ComputeSize(width());
     ResizeTo(size.width(), size.height());
     if (Toolbar->Docked) {
-        if (Docking().Repaint && Toolbar->DockArea)
-            Docking().Repaint(Toolbar->DockArea);
+        if (Toolbar->DockArea)
+            Toolbar->DockArea->Repaint();
     } else {
         Repaint();
     }
@@ -320,14 +334,11 @@ void TfrmTB::WindowPosChanging(WindowPos& pos) {
 // rectangle and undocks where it lies in none (or in another area than its own).
 void TfrmTB::DetectDocking(WindowPos& pos) {
     tbToolbar* t = Toolbar;
-    const DockSeam& seam = Docking();
     const QPoint cursor = Desktop::Instance().CursorPos();
-    const QList<TToolbarDockArea*> areas = DockAreasOf(HostForm());
+    const QList<TToolbarDockArea*> areas = TToolbarDockArea::AreasOf(HostForm());
     TToolbarDockArea* hit = nullptr;
     for (TToolbarDockArea* area : areas) {
-        QWidget* widget = DockAreaWidget(area);
-        if (widget && seam.CatchRect &&
-            seam.CatchRect(area).contains(widget->mapFromGlobal(cursor))) {
+        if (area->CatchRect().contains(area->mapFromGlobal(cursor))) {
             hit = area;
             break;
         }
@@ -338,8 +349,7 @@ void TfrmTB::DetectDocking(WindowPos& pos) {
         if (!t->Docked) {
             t->Docked = true;
             hide();
-            if (seam.AddToolbar)
-                seam.AddToolbar(hit, t);
+            hit->AddToolbar(t);
             t->DockArea = hit;
         }
         // The grab point keeps its place in proportion to the docked length.
@@ -352,14 +362,13 @@ void TfrmTB::DetectDocking(WindowPos& pos) {
                 target.ry() -=
                     int(double(cursor.y() - pos.y) / t->Layout->Height * t->Layouts->DockedHeight);
         }
-        if (seam.MoveToolbar)
-            seam.MoveToolbar(hit, t, DockAreaWidget(hit)->mapFromGlobal(target));
+        hit->MoveToolbar(t, hit->mapFromGlobal(target));
     } else if (t->Docked) {
         t->Docked = false;
         show();
         for (TToolbarDockArea* area : areas)
-            if (seam.Holds && seam.Holds(area, t) && seam.RemoveToolbar)
-                seam.RemoveToolbar(area, t);
+            if (area->Holds(t))
+                area->RemoveToolbar(t);
         t->DockArea = nullptr;
     }
 }
@@ -482,10 +491,10 @@ void TfrmTB::FormHide() {
             if (pt->CaptionStyle < 2) {
                 parent->hide();
             } else if (pt->Docked) {
-                if (Docking().ResetPointer && pt->DockArea)
-                    Docking().ResetPointer(pt->DockArea);
-                if (Docking().Repaint && pt->DockArea)
-                    Docking().Repaint(pt->DockArea);
+                if (TToolbarDockArea* area = pt->DockArea) {
+                    area->ForgetPointer();
+                    area->Repaint();
+                }
             } else {
                 parent->SetHintArea(0, 0, 0, 0, QString());
                 parent->Repaint();
@@ -523,9 +532,9 @@ void TfrmTB::RepaintToolbar() {
     if (m_owner && m_owner->DeferRepaint(Toolbar->Name))
         return;
     if (Toolbar->Docked) {
-        QWidget* area = DockAreaWidget(Toolbar->DockArea);
-        if (area && area->isVisible() && Docking().Repaint)
-            Docking().Repaint(Toolbar->DockArea);
+        TToolbarDockArea* area = Toolbar->DockArea;
+        if (area && area->isVisible())
+            area->Repaint();
     } else if (isVisible()) {
         InvalidateRect(rect());
     }
@@ -533,11 +542,10 @@ void TfrmTB::RepaintToolbar() {
 
 int TfrmTB::DockNumberOf() const {
     try {
-        const DockSeam& seam = Docking();
         int number = 0;
-        for (TToolbarDockArea* area : DockAreasOf(HostForm())) {
+        for (TToolbarDockArea* area : TToolbarDockArea::AreasOf(HostForm())) {
             ++number;
-            if (seam.Holds && seam.Holds(area, Toolbar))
+            if (area->Holds(Toolbar))
                 return number;
         }
     } catch (...) {
@@ -622,7 +630,7 @@ void PaintToolbarWindow(tbToolbar& t, Canvas& canvas, const QSize& size, const Q
             titleRight += c - 2;
         const QRect title = RectLTRB(6, 4, titleRight, c);
         if (update.intersects(title)) {
-            p.setPen(Qt::white);
+            p.setPen(SysColor(SysColour::CaptionText));
             p.setBrush(SysColor(SysColour::ActiveCaption));
             p.setBackground(SysColor(SysColour::ActiveCaption));
             p.setBackgroundMode(Qt::OpaqueMode);
@@ -870,10 +878,10 @@ void TfrmTB::ClearHot() {
     SetHintArea(-1, -1, -1, -1, QString());
     Repaint();
     if (t->Docked && t->DockArea) {
-        if (Docking().ResetPointer)
-            Docking().ResetPointer(t->DockArea);
-        if (Docking().Repaint)
-            Docking().Repaint(t->DockArea);
+        TToolbarDockArea* area = t->DockArea;
+        area->HotToolbar = nullptr;
+        area->SetHintArea(-1, -1, -1, -1, QString());
+        area->Repaint();
     }
     Desktop& desktop = Desktop::Instance();
     if (t->CaptionStyle == 2)
@@ -937,8 +945,8 @@ void TfrmTB::FlashToolbar() {
     timerFlash.SetInterval(200);
     timerFlash.Restart();
     if (Toolbar && Toolbar->Docked) {
-        if (Docking().Repaint && Toolbar->DockArea)
-            Docking().Repaint(Toolbar->DockArea);
+        if (Toolbar->DockArea)
+            Toolbar->DockArea->Repaint();
     } else {
         Repaint();
     }
@@ -948,8 +956,8 @@ void TfrmTB::timerFlashTimer() {
     timerFlash.SetEnabled(false);
     Flashing = false;
     if (Toolbar && Toolbar->Docked) {
-        if (Docking().Repaint && Toolbar->DockArea)
-            Docking().Repaint(Toolbar->DockArea);
+        if (Toolbar->DockArea)
+            Toolbar->DockArea->Repaint();
     } else {
         Repaint();
     }
@@ -969,7 +977,7 @@ void TfrmTB::timMouseNoMoveTimer() {
     QPoint p;
     QRect r;
     if (t->Docked) {
-        QWidget* area = DockAreaWidget(t->DockArea);
+        QWidget* area = t->DockArea;
         if (!area)
             return;
         const QPoint hot = t->Vertical ? QPoint(t->HotY, t->HotX) : QPoint(t->HotX, t->HotY);
@@ -1032,10 +1040,10 @@ void TfrmTB::TearOff() {
             if (parent->Toolbar)
                 parent->Toolbar->HotCommand = nullptr;
             if (parent->Toolbar && parent->Toolbar->Docked) {
-                if (Docking().ResetPointer && parent->Toolbar->DockArea)
-                    Docking().ResetPointer(parent->Toolbar->DockArea);
-                if (Docking().Repaint && parent->Toolbar->DockArea)
-                    Docking().Repaint(parent->Toolbar->DockArea);
+                if (TToolbarDockArea* area = parent->Toolbar->DockArea) {
+                    area->ForgetPointer();
+                    area->Repaint();
+                }
             } else {
                 parent->SetHintArea(0, 0, 0, 0, QString());
                 parent->Repaint();
@@ -1064,6 +1072,190 @@ void TfrmTB::WMRButtonDown(const MouseMessage& message) {
         desktop.Send(under, MouseMsg::RButtonDown, under->mapFromGlobal(screen), message.keys);
 }
 
+// --- Context menus and removal
+
+void TfrmTB::WMRButtonUp(const MouseMessage& message) {
+    tbToolbar* t = Toolbar;
+    if (!t)
+        return;
+    ContextToolbar = t;
+    ContextCommand = t->HotCommand;
+    ContextX = t->HotX;
+    ContextY = t->HotY;
+    ContextGroup = t->HotGroup;
+    ContextIndex = t->HotIndex;
+    if (t->IsContextMenu)
+        return;
+    if (!t->Customising) {
+        // Only titled floating toolbars and torn-off menus of a manager offer the toolbars;
+        // the Customise dialog's own toolbars do not.
+        if (t->CaptionStyle == 2 && m_owner && !OwnedByCustomiseDialog()) {
+            ClearHot();
+            ShowToolbarsMenu(m_owner);
+        }
+        return;
+    }
+    const bool firstItem = ContextGroup == t->Groups->First() && ContextIndex == 0;
+    if (t->CaptionStyle != 0 && ContextCommand && !firstItem) {
+        ClearHot();
+        ShowCommandMenu(t);
+    }
+}
+
+void TfrmTB::ShowToolbarsMenu(ToolbarWindowOwner* manager) {
+    if (WindowShared::ContextMenus)
+        WindowShared::ContextMenus->ShowToolbarsMenu(*this, manager);
+}
+
+void TfrmTB::ShowCommandMenu(tbToolbar* toolbar) {
+    if (WindowShared::ContextMenus)
+        WindowShared::ContextMenus->ShowCommandMenu(*this, toolbar);
+}
+
+void TfrmTB::Del() {
+    tbToolbar* t = Toolbar;
+    if (!t)
+        return;
+    try {
+        if (t->Groups->IndexOf(t->HotGroup) < 0)
+            return;
+        if (!RemoveOccurrence(*t->Groups, t->HotGroup, t->HotIndex)) {
+            ShowMessage(QStringLiteral("Error Deleting command/group from Toolbar"));
+            return;
+        }
+        // The group may be gone with its last entry.
+        t->HotGroup = nullptr;
+        t->HotIndex = 0;
+        try {
+            Relayout();
+        } catch (...) {
+            ShowMessage(QStringLiteral("Error Relayouting after deleting command from Toolbar"));
+        }
+    } catch (...) {
+        ShowMessage(QStringLiteral("Error Deleting command from Toolbar"));
+    }
+}
+
+// --- Drop target
+
+QWidget* TfrmTB::CaretWindow() const {
+    if (Toolbar && Toolbar->Docked)
+        return Toolbar->DockArea;
+    return const_cast<TfrmTB*>(this);
+}
+
+bool TfrmTB::OwnedByCustomiseDialog() const {
+    CustomiseForm* dialog = WindowShared::EditForm;
+    return m_owner && dialog && m_owner->HostForm() && m_owner->HostForm() == dialog->Form();
+}
+
+void TfrmTB::FormDragOver(DragSource& source, int x, int y, DragState state, bool& accept) {
+    tbToolbar* t = Toolbar;
+    accept = t && source.Tag() == kCommandListTag && !OwnedByCustomiseDialog();
+    if (!accept)
+        return;
+    Caret& caret = Caret::Instance();
+    QWidget* caretWindow = CaretWindow();
+    if (caret.Hide(caretWindow))
+        caret.Destroy();
+    // The drag left the toolbar or ended without a drop here: the caret goes with it.
+    if (state == DragState::Leave)
+        return;
+
+    QPoint p(x, y);
+    tbCommand* command = CommandAtPoint(t, m_canvas, p, true);
+    if (!command) {
+        // Past the end of the toolbar a drop starts a new group; no caret shows there.
+        accept = t->InsertAfter;
+        return;
+    }
+    if (t->InsertAfter) {
+        p.rx() += command->Width(m_canvas, t->IsMenu, t->Docked);
+        if (t->IsMenu && !t->Docked)
+            p.ry() += 23;
+    }
+    if (t->Docked) {
+        if (t->Vertical)
+            p += QPoint(t->DockBounds.top(), t->DockBounds.left());
+        else
+            p += t->DockBounds.topLeft();
+    }
+    const int itemHeight = t->IsMenu || t->IsMainMenu ? 19 : 22;
+    QRect r;
+    if (t->IsMenu && !t->Docked)
+        r = RectLTRB(2, p.y() - 1, width() - 2, p.y() + 1);
+    else if (t->Vertical && t->Docked)
+        r = RectLTRB(p.y() - 1, p.x() - 1, p.y() - 1 + itemHeight + 2, p.x() + 1);
+    else
+        r = RectLTRB(p.x() - 1, p.y() - 1, p.x() + 1, p.y() + itemHeight + 2);
+    if (!caretWindow)
+        return;
+    caret.Create(caretWindow, r.size());
+    caret.SetPos(r.topLeft());
+    caret.Show(caretWindow);
+    timCaretKill.SetEnabled(true);
+}
+
+void TfrmTB::FormDragDrop(DragSource& source, int x, int y) {
+    tbToolbar* t = Toolbar;
+    if (!t || source.Tag() != kCommandListTag)
+        return;
+    Caret::Instance().Destroy();
+    CustomiseForm* dialog = WindowShared::EditForm;
+    if (!dialog)
+        return;
+    const QString caption = source.DraggedText();
+    tbCommand* dropped = nullptr;
+    for (tbCommand* command : dialog->CurrentCommands())
+        if (command->Caption == caption) {
+            dropped = command;
+            break;
+        }
+    if (!dropped)
+        return;
+    QPoint p(x, y);
+    InsertPlace place;
+    if (CommandAtPoint(t, m_canvas, p, true))
+        place = {t->HotGroup, t->HotIndex, t->InsertAfter};
+    InsertCommand(*t->Groups, dropped, place);
+    Relayout();
+}
+
+void TfrmTB::timCaretKillTimer() {
+    QWidget* caretWindow = CaretWindow();
+    Caret& caret = Caret::Instance();
+    Desktop& desktop = Desktop::Instance();
+    if (desktop.WindowAt(desktop.CursorPos()) != caretWindow && caret.Hide(caretWindow)) {
+        caret.Destroy();
+        timCaretKill.SetEnabled(false);
+    }
+}
+
+void TfrmTB::DragOver(DragSource& source, const QPoint& point, DragState state, bool& accept) {
+    FormDragOver(source, point.x(), point.y(), state, accept);
+}
+
+void TfrmTB::DragDrop(DragSource& source, const QPoint& point) {
+    FormDragDrop(source, point.x(), point.y());
+}
+
+void TfrmTB::ModalDialogOpened() {
+    timMouseNoMove.SetEnabled(false);
+    tbToolbar* t = Toolbar;
+    if (!t || m_destroying || !isVisible())
+        return;
+    if (t->CaptionStyle < 2) {
+        hide(); // the cascade closes with it
+        return;
+    }
+    CloseChildPopup();
+    ChildActive = false;
+    ClosePressed = false;
+    CloseDown = false;
+    t->PressedCommand = nullptr;
+    ClearHot();
+}
+
 // --- Input
 
 void TfrmTB::MouseInput(const MouseMessage& message) {
@@ -1087,7 +1279,8 @@ void TfrmTB::MouseInput(const MouseMessage& message) {
         WMRButtonDown(message);
         break;
     case MouseMsg::RButtonUp:
-        break; // context menus come with their own layer
+        WMRButtonUp(message);
+        break;
     }
 }
 
@@ -1098,6 +1291,9 @@ bool TfrmTB::event(QEvent* event) {
     case QEvent::WindowDeactivate:
         if (Toolbar && !ChildActive)
             Toolbar->HotCommand = nullptr;
+        break;
+    case QEvent::WindowBlocked:
+        ModalDialogOpened();
         break;
     default:
         if (Desktop::Instance().TranslateEvent(this, event))

@@ -37,6 +37,21 @@ MessageRecorder::~MessageRecorder() {
     delete previous;
 }
 
+QuestionAnswerer::QuestionAnswerer(bool answer) {
+    m_previous = new QuestionHandler(
+        SetQuestionHandler([this, answer](const QString& text, const QString& caption) {
+            m_texts.append(text);
+            m_captions.append(caption);
+            return answer;
+        }));
+}
+
+QuestionAnswerer::~QuestionAnswerer() {
+    auto* previous = static_cast<QuestionHandler*>(m_previous);
+    SetQuestionHandler(std::move(*previous));
+    delete previous;
+}
+
 QByteArray LogBytes() {
     QFile file(LogPath());
     if (!file.open(QIODevice::ReadOnly))

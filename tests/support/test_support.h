@@ -25,6 +25,21 @@ private:
     void* m_previous;
 };
 
+// Answers every question from construction on with answer, recording the texts and captions;
+// restores the previous handler after.
+class QuestionAnswerer {
+public:
+    explicit QuestionAnswerer(bool answer);
+    ~QuestionAnswerer();
+    const QStringList& Texts() const { return m_texts; }
+    const QStringList& Captions() const { return m_captions; }
+
+private:
+    QStringList m_texts;
+    QStringList m_captions;
+    void* m_previous;
+};
+
 // The log file is a temporary file per test program (ORRERY_LOG is set by the test main).
 // LogLines reads it back, split at its CR LF line ends; ResetLog empties it.
 QStringList LogLines();
