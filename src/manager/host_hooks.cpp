@@ -243,7 +243,7 @@ void TToolbarManager::MenuKey(TToolbarManager* manager, QChar character) {
         return;
     Desktop& desktop = Desktop::Instance();
     if (menu->Docked) {
-        QWidget* areaWidget = menu->DockArea;
+        TToolbarDockArea* areaWidget = menu->DockArea;
         if (!areaWidget)
             return;
         const QRect bounds = menu->DockBounds;
@@ -251,7 +251,7 @@ void TToolbarManager::MenuKey(TToolbarManager* manager, QChar character) {
                                             : QPoint(bounds.left() + 19, bounds.top() + 9);
         desktop.SetKeyboardFocus(areaWidget);
         ManagerShared::Mouse().IgnoreMouseForAMoment();
-        desktop.Send(areaWidget, MouseMsg::MouseMove, point, 0);
+        areaWidget->KeyboardMove(point);
         return;
     }
     desktop.SetKeyboardFocus(window);

@@ -267,9 +267,9 @@ void TfrmTB::GenerateMove(const QPoint& toolbarPoint) {
     Desktop& desktop = Desktop::Instance();
     IgnoreRealMouse();
     if (t->Docked) {
-        if (QWidget* area = t->DockArea) {
+        if (TToolbarDockArea* area = t->DockArea) {
             desktop.SetKeyboardFocus(area);
-            desktop.Send(area, MouseMsg::MouseMove, InArea(*t, toolbarPoint), 0);
+            area->KeyboardMove(InArea(*t, toolbarPoint));
         }
         return;
     }
