@@ -9,6 +9,7 @@
 
 #include "engine/mouse_engine.h"
 
+#include "dock/dock_area.h"
 #include "engine/hit_test_cache.h"
 #include "layout/layouts.h"
 #include "model/toolbars.h"
@@ -16,7 +17,6 @@
 #include "paint/primitives.h"
 #include "platform/canvas.h"
 #include "platform/desktop/desktop.h"
-#include "window/dock_seam.h"
 #include "window/mouse_form.h"
 #include "window/shared_state.h"
 #include "window/toolbar_window.h"
@@ -349,8 +349,8 @@ void TogglePopup(TfrmTB& w, tbToolbar& t) {
         w.ChildActive = false;
         w.CloseChildPopup();
         if (t.Docked) {
-            if (Docking().Repaint && t.DockArea)
-                Docking().Repaint(t.DockArea);
+            if (t.DockArea)
+                t.DockArea->Repaint();
         } else {
             w.Repaint();
         }
@@ -442,7 +442,7 @@ void ToolbarMouseMove(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* are
             break;
         QWidget* receiver = nullptr;
         if (at->Docked) {
-            QWidget* areaWidget = DockAreaWidget(at->DockArea);
+            TToolbarDockArea* areaWidget = at->DockArea;
             if (areaWidget && under == areaWidget &&
                 at->DockBounds.contains(areaWidget->mapFromGlobal(screen)))
                 receiver = areaWidget;
@@ -465,10 +465,8 @@ void PressedMouseMove(tbToolbar* t, TToolbarDockArea* area) {
         return;
     const QRect r = PressedRect(*t, *t->PressedCommand, t->Window->WindowCanvas());
     if (area) {
-        if (QWidget* widget = DockAreaWidget(area)) {
-            Desktop::Instance().Invalidate(widget, r);
-            widget->repaint(r);
-        }
+        area->InvalidateRect(r);
+        area->UpdateNow();
         return;
     }
     t->Window->InvalidateRect(r);
@@ -476,234 +474,291 @@ void PressedMouseMove(tbToolbar* t, TToolbarDockArea* area) {
 }
 
 // --- Press and release
+//
+// A left press goes through the steps below in order; the first that takes the press ends it.
+
+namespace {
+
+// No window tracks the mouse: the hot state catches up with where the press is.
+void CatchUpWithTheMouse() {
+    if (!Desktop::Instance().Capture())
+        SendMouseMoveUnderCursor();
+}
+
+// An open edit field or drop-down list takes the press when it lies on it; otherwise what is
+// open is committed or closed and the press goes on. Returns whether the press is over (also
+// when the window went away meanwhile).
+bool PressReachesOpenEditor(const QPointer<TfrmTB>& w, tbToolbar& t, const MouseMessage& m,
+                            const QPoint& screen) {
+    if (!t.EditCommand /* or an open drop-down list */)
+        return false;
+    if (ForwardToOpenEditor(&t, m, screen))
+        return true;
+    if (Engine().CommitEdit)
+        Engine().CommitEdit(&t);
+    SendMouseMoveUnderCursor();
+    return !w || !w->Toolbar;
+}
+
+// The sizing edges of a floating window hand a resize to the capture form; its close button is
+// held down until the release decides.
+bool PressOnFrame(TfrmTB& w, tbToolbar& t, const MouseMessage& m) {
+    Desktop& desktop = Desktop::Instance();
+    const int width = w.width();
+    const int height = w.height();
+    const int x = m.x;
+    const int y = m.y;
+    // The bands lie along the window's edges; a press elsewhere on the screen (a pop-up
+    // holding the capture) is not one of them.
+    const bool inRows = 0 <= y && y < height;
+    const bool inColumns = 0 <= x && x < width;
+    int edge = 0;
+    if (inRows && width - 3 < x && x < width)
+        edge = HTRIGHT;
+    else if (inRows && 0 < x && x < 3)
+        edge = HTLEFT;
+    else if (inColumns && height - 3 < y && y < height)
+        edge = HTBOTTOM;
+    else if (inColumns && 0 < y && y < 3)
+        edge = HTTOP;
+    if (edge) {
+        const bool horizontal = edge == HTLEFT || edge == HTRIGHT;
+        t.HotCommand = nullptr;
+        if (!horizontal)
+            t.HasCapture = false;
+        w.ReleaseMouse();
+        desktop.SetCursorShape(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+        WindowShared::Mouse().SizeAtFarEdge = edge == HTRIGHT || edge == HTBOTTOM;
+        w.WMNCLButtonDown(edge);
+        desktop.SetCursorShape(Qt::ArrowCursor);
+        return true;
+    }
+    if (t.CaptionStyle == 2 && (!t.UserCannotClose || t.Customising) &&
+        w.CloseButtonHitRect().contains(m.Pos())) {
+        w.ClosePressed = true;
+        w.CloseDown = true;
+        const QRect close = w.CloseButtonHitRect();
+        w.SetHintArea(close.left(), close.top(), RightOf(close), BottomOf(close), QString());
+        w.UpdateNow();
+        return true;
+    }
+    return false;
+}
+
+// A press on the caption strip starts a move by the capture form; on a tear-off strip only a
+// drag does, and tears the menu off first.
+void PressOnCaption(const QPointer<TfrmTB>& w, tbToolbar& t, const QPoint& screen) {
+    const auto startMove = [w] {
+        if (!w || !w->Toolbar)
+            return;
+        w->ReleaseMouse();
+        w->Toolbar->HasCapture = false;
+        w->Toolbar->DragMoving = true;
+        w->WMNCLButtonDown(HTCAPTION);
+    };
+    if (t.CaptionStyle == 1) {
+        // A press that does not move leaves the menu a pop-up.
+        Desktop::Instance().DetectDrag(screen,
+                                       [w, startMove] {
+                                           if (!w || !w->Toolbar)
+                                               return;
+                                           w->TearOff();
+                                           startMove();
+                                       },
+                                       {});
+        return;
+    }
+    startMove();
+}
+
+// While customising, a press neither presses nor chooses: dragged, it drags the command off.
+void PressWhileCustomising(const QPointer<TfrmTB>& w, const MouseMessage& m, const QPoint& screen) {
+    if (!Engine().BeginCommandDrag)
+        return;
+    const QPoint point = m.Pos();
+    Desktop::Instance().DetectDrag(screen,
+                                   [w, point] {
+                                       if (w && w->Toolbar)
+                                           Engine().BeginCommandDrag(w->Toolbar, point);
+                                   },
+                                   {});
+}
+
+// The hot item's parts that open something: the box of an edit field, a drop arrow, and an
+// item with a sub-toolbar (its pop-up opens or closes). Returns whether one took the press.
+bool PressOnHotItemParts(TfrmTB& w, tbToolbar& t, const MouseMessage& m, const QPoint& screen,
+                         TToolbarDockArea* area) {
+    tbCommand* command = t.HotCommand;
+    if (!command)
+        return false;
+    const Canvas& canvas = w.WindowCanvas();
+    const int itemWidth = command->Width(canvas, t.IsMenu, t.Docked);
+    bool onBox = false;
+    if (command->IsEdit && command->Enabled &&
+        w.IsInEditBox(RectLTRB(t.HotX, t.HotY, t.HotX + itemWidth, t.HotY + 19), *command,
+                      m.Pos())) {
+        if (!command->ReadOnly) {
+            if (Engine().OpenEdit)
+                Engine().OpenEdit(&t, command);
+            return true;
+        }
+        onBox = true; // the list opens instead of the field
+    }
+    TToolbarDockArea* dockArea = area ? area : t.DockArea;
+    if (command->DropDownArrow || onBox) {
+        int left = t.HotX + itemWidth - 16;
+        if (command->ShowCaption || IsFloatingMenu(t))
+            left += 3;
+        QRect arrow(left, t.HotY, 11, 20);
+        QPoint origin;
+        if (t.Docked) {
+            if (dockArea)
+                origin = dockArea->mapToGlobal(QPoint(0, 0)) + t.DockBounds.topLeft();
+        } else {
+            origin = w.mapToGlobal(QPoint(0, 0));
+        }
+        arrow.translate(origin);
+        if (arrow.contains(screen) || onBox) {
+            t.PressedCommand = nullptr;
+            if (t.Docked && dockArea)
+                dockArea->PressedToolbar = nullptr;
+            w.ClearHot();
+            t.HotCommand = command;
+            const int listLeft = RightOf(arrow) - (command->EditWidth + 11) - 1;
+            const int listTop = BottomOf(arrow) - 1;
+            const int listWidth = command->EditWidth + 11 +
+                                  QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            if (Engine().OpenDropDown)
+                Engine().OpenDropDown(&t, command, listLeft, listTop, listWidth);
+            return true;
+        }
+    }
+    if (t.MouseInside && command->Enabled && !command->SubToolbar.isEmpty()) {
+        TogglePopup(w, t);
+        if (t.Docked && dockArea)
+            dockArea->PressedToolbar = nullptr;
+        return true;
+    }
+    return false;
+}
+
+// A floating window that holds the capture, pressed elsewhere: a pop-up closes and hands the
+// press on to its parent, or lets it reach whatever lies under the cursor; a titled window
+// closes its child pop-up and repeats the click there.
+void PressOutsideWindow(const QPointer<TfrmTB>& w, tbToolbar& t, const MouseMessage& m,
+                        const QPoint& screen) {
+    Desktop& desktop = Desktop::Instance();
+    t.HotCommand = nullptr;
+    if (t.CaptionStyle < 2) {
+        w->ReleaseMouse();
+        if (TfrmTB* parent = w->ParentPopup) {
+            QWidget* receiver = parent;
+            if (parent->Toolbar && parent->Toolbar->Docked)
+                receiver = parent->Toolbar->DockArea;
+            if (receiver)
+                desktop.Send(receiver, MouseMsg::LButtonDown, receiver->mapFromGlobal(screen),
+                             m.keys);
+        } else {
+            w->hide();
+            t.HasCapture = false;
+            desktop.ReleaseCapture();
+            SendMouseMoveUnderCursor();
+            ClickAtCursor();
+        }
+        return;
+    }
+    w->CloseChildPopup();
+    w->ChildActive = false;
+    w->Repaint();
+    // Repeated for the window under the cursor, which must not be this one again.
+    if (desktop.Capture() == w.data())
+        w->ReleaseMouse();
+    if (desktop.WindowAt(desktop.CursorPos()) != w.data())
+        ClickAtCursor();
+}
+
+// Toggles act on the press: Down flips and the command is chosen at once.
+bool PressToggle(const QPointer<TfrmTB>& w, tbToolbar& t) {
+    tbCommand* command = t.HotCommand;
+    if (!command || !command->Enabled || command->IsEdit || !command->Toggle)
+        return false;
+    const QString name = command->Name;
+    const QString caption = command->Caption;
+    command->Down = !command->Down;
+    w->ClearHot();
+    w->FireCommand(name, caption);
+    SendMouseMoveUnderCursor();
+    if (!w || !w->Toolbar)
+        return true;
+    if (w->Toolbar->Docked) {
+        if (TToolbarDockArea* dockArea = w->Toolbar->DockArea)
+            dockArea->Repaint();
+    } else {
+        w->Repaint();
+    }
+    return true;
+}
+
+// Any other enabled item is pressed; the release over it chooses it.
+void PressItem(TfrmTB& w, tbToolbar& t) {
+    tbCommand* command = t.HotCommand;
+    if (!command || !command->Enabled)
+        return;
+    t.PressedCommand = command;
+    t.PressedX = t.HotX;
+    t.PressedY = t.HotY;
+    if (t.Docked) {
+        if (TToolbarDockArea* dockArea = t.DockArea) {
+            dockArea->InvalidateRect(dockArea->HintBox.BoundsRect());
+            dockArea->Repaint();
+        }
+    } else {
+        w.InvalidateRect(w.pbTooltip.BoundsRect());
+    }
+    // An edit field marked as a toggle gets here.
+    if (command->Toggle) {
+        const QString name = command->Name;
+        const QString caption = command->Caption;
+        w.ClearHot();
+        w.FireCommand(name, caption);
+        SendMouseMoveUnderCursor();
+    }
+}
+
+} // namespace
 
 void ToolbarMouseDown(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* area) {
     if (!t || !t->Window)
         return;
-    TfrmTB* const window = t->Window;
-    const QPointer<TfrmTB> w(window);
-    Desktop& desktop = Desktop::Instance();
-
-    if (!desktop.Capture())
-        SendMouseMoveUnderCursor();
+    const QPointer<TfrmTB> w(t->Window);
+    CatchUpWithTheMouse();
     if (!w || !w->Toolbar)
         return;
     const QPoint screen = w->mapToGlobal(m.Pos());
-
-    if (t->EditCommand /* or an open drop-down list */) {
-        if (ForwardToOpenEditor(t, m, screen))
-            return;
-        if (Engine().CommitEdit)
-            Engine().CommitEdit(t);
-        SendMouseMoveUnderCursor();
-        if (!w || !w->Toolbar)
-            return;
-    }
-
-    if (!t->Docked) {
-        const int width = w->width();
-        const int height = w->height();
-        const int x = m.x;
-        const int y = m.y;
-        // The bands lie along the window's edges; a press elsewhere on the screen (a pop-up
-        // holding the capture) is not one of them.
-        const bool inRows = 0 <= y && y < height;
-        const bool inColumns = 0 <= x && x < width;
-        int edge = 0;
-        if (inRows && width - 3 < x && x < width)
-            edge = HTRIGHT;
-        else if (inRows && 0 < x && x < 3)
-            edge = HTLEFT;
-        else if (inColumns && height - 3 < y && y < height)
-            edge = HTBOTTOM;
-        else if (inColumns && 0 < y && y < 3)
-            edge = HTTOP;
-        if (edge) {
-            const bool horizontal = edge == HTLEFT || edge == HTRIGHT;
-            t->HotCommand = nullptr;
-            if (!horizontal)
-                t->HasCapture = false;
-            w->ReleaseMouse();
-            desktop.SetCursorShape(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
-            WindowShared::Mouse().SizeAtFarEdge = edge == HTRIGHT || edge == HTBOTTOM;
-            w->WMNCLButtonDown(edge);
-            desktop.SetCursorShape(Qt::ArrowCursor);
-            return;
-        }
-        if (t->CaptionStyle == 2 && (!t->UserCannotClose || t->Customising) &&
-            w->CloseButtonHitRect().contains(m.Pos())) {
-            w->ClosePressed = true;
-            w->CloseDown = true;
-            const QRect close = w->CloseButtonHitRect();
-            w->SetHintArea(close.left(), close.top(), RightOf(close), BottomOf(close), QString());
-            w->UpdateNow();
-            return;
-        }
-    }
-
+    if (PressReachesOpenEditor(w, *t, m, screen))
+        return;
+    if (!t->Docked && PressOnFrame(*w, *t, m))
+        return;
     if (!t->Docked && w->CaptionHot) {
-        const auto startMove = [w] {
-            if (!w || !w->Toolbar)
-                return;
-            w->ReleaseMouse();
-            w->Toolbar->HasCapture = false;
-            w->Toolbar->DragMoving = true;
-            w->WMNCLButtonDown(HTCAPTION);
-        };
-        if (t->CaptionStyle == 1) {
-            // Only a drag tears the menu off; a press that does not move leaves it a pop-up.
-            desktop.DetectDrag(screen,
-                               [w, startMove] {
-                                   if (!w || !w->Toolbar)
-                                       return;
-                                   w->TearOff();
-                                   startMove();
-                               },
-                               {});
-            return;
-        }
-        startMove();
+        PressOnCaption(w, *t, screen);
         return;
     }
-
     if (t->Customising) {
-        if (Engine().BeginCommandDrag) {
-            const QPoint point = m.Pos();
-            desktop.DetectDrag(screen,
-                               [w, point] {
-                                   if (w && w->Toolbar)
-                                       Engine().BeginCommandDrag(w->Toolbar, point);
-                               },
-                               {});
-        }
+        PressWhileCustomising(w, m, screen);
         return;
     }
-
-    if (tbCommand* command = t->HotCommand) {
-        const Canvas& canvas = w->WindowCanvas();
-        const int itemWidth = command->Width(canvas, t->IsMenu, t->Docked);
-        bool onBox = false;
-        if (command->IsEdit && command->Enabled &&
-            w->IsInEditBox(RectLTRB(t->HotX, t->HotY, t->HotX + itemWidth, t->HotY + 19), *command,
-                           m.Pos())) {
-            if (command->ReadOnly) {
-                onBox = true; // the list opens instead of the field
-            } else {
-                if (Engine().OpenEdit)
-                    Engine().OpenEdit(t, command);
-                return;
-            }
-        }
-        if (command->DropDownArrow || onBox) {
-            int left = t->HotX + itemWidth - 16;
-            if (command->ShowCaption || IsFloatingMenu(*t))
-                left += 3;
-            QRect arrow(left, t->HotY, 11, 20);
-            QPoint origin;
-            if (t->Docked) {
-                if (QWidget* areaWidget = DockAreaWidget(area ? area : t->DockArea))
-                    origin = areaWidget->mapToGlobal(QPoint(0, 0)) + t->DockBounds.topLeft();
-            } else {
-                origin = w->mapToGlobal(QPoint(0, 0));
-            }
-            arrow.translate(origin);
-            if (arrow.contains(screen) || onBox) {
-                t->PressedCommand = nullptr;
-                if (t->Docked && Docking().ResetPointer && t->DockArea)
-                    Docking().ResetPointer(t->DockArea);
-                w->ClearHot();
-                t->HotCommand = command;
-                const int listLeft = RightOf(arrow) - (command->EditWidth + 11) - 1;
-                const int listTop = BottomOf(arrow) - 1;
-                const int listWidth =
-                    command->EditWidth + 11 +
-                    QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-                if (Engine().OpenDropDown)
-                    Engine().OpenDropDown(t, command, listLeft, listTop, listWidth);
-                return;
-            }
-        }
-        if (t->MouseInside && command->Enabled && !command->SubToolbar.isEmpty()) {
-            TogglePopup(*w, *t);
-            if (t->Docked && Docking().ResetPointer && t->DockArea)
-                Docking().ResetPointer(t->DockArea);
-            return;
-        }
-    }
-
+    if (PressOnHotItemParts(*w, *t, m, screen, area))
+        return;
     if (!t->Docked && !t->MouseInside) {
-        t->HotCommand = nullptr;
-        if (t->CaptionStyle < 2) {
-            w->ReleaseMouse();
-            if (TfrmTB* parent = w->ParentPopup) {
-                QWidget* receiver = parent;
-                if (parent->Toolbar && parent->Toolbar->Docked)
-                    receiver = DockAreaWidget(parent->Toolbar->DockArea);
-                if (receiver)
-                    desktop.Send(receiver, MouseMsg::LButtonDown, receiver->mapFromGlobal(screen),
-                                 m.keys);
-            } else {
-                w->hide();
-                t->HasCapture = false;
-                desktop.ReleaseCapture();
-                SendMouseMoveUnderCursor();
-                ClickAtCursor();
-            }
-        } else {
-            w->CloseChildPopup();
-            w->ChildActive = false;
-            w->Repaint();
-            // Repeated for the window under the cursor, which must not be this one again.
-            if (desktop.Capture() == w.data())
-                w->ReleaseMouse();
-            if (desktop.WindowAt(desktop.CursorPos()) != w.data())
-                ClickAtCursor();
-        }
+        PressOutsideWindow(w, *t, m, screen);
         return;
     }
-
-    tbCommand* command = t->HotCommand;
-    if (command && command->Enabled && !command->IsEdit && command->Toggle) {
-        // Toggles act on the press.
-        const QString name = command->Name;
-        const QString caption = command->Caption;
-        command->Down = !command->Down;
-        w->ClearHot();
-        w->FireCommand(name, caption);
-        SendMouseMoveUnderCursor();
-        if (!w || !w->Toolbar)
-            return;
-        if (w->Toolbar->Docked) {
-            if (Docking().Repaint && w->Toolbar->DockArea)
-                Docking().Repaint(w->Toolbar->DockArea);
-        } else {
-            w->Repaint();
-        }
+    if (PressToggle(w, *t))
         return;
-    }
-
     // A floating menu chooses on the release.
     if (IsFloatingMenu(*t))
         return;
-
-    if (command && command->Enabled) {
-        t->PressedCommand = command;
-        t->PressedX = t->HotX;
-        t->PressedY = t->HotY;
-        if (t->Docked) {
-            if (QWidget* areaWidget = DockAreaWidget(t->DockArea))
-                areaWidget->repaint();
-        } else {
-            w->InvalidateRect(w->pbTooltip.BoundsRect());
-        }
-        if (command->Toggle) {
-            const QString name = command->Name;
-            const QString caption = command->Caption;
-            w->ClearHot();
-            w->FireCommand(name, caption);
-            SendMouseMoveUnderCursor();
-        }
-    }
+    PressItem(*w, *t);
 }
 
 void ToolbarMouseUp(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* area) {
@@ -733,10 +788,9 @@ void ToolbarMouseUp(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* area)
         t->PressedCommand = nullptr;
         t->HotCommand = nullptr;
         if (area) {
-            if (Docking().ResetPointer)
-                Docking().ResetPointer(area);
-            if (Docking().Repaint)
-                Docking().Repaint(area);
+            area->PressedToolbar = nullptr;
+            area->SetHintArea(-1, -1, -1, -1, QString());
+            area->Repaint();
         } else {
             w->SetHintArea(-1, -1, -1, -1, QString());
             w->UpdateNow();
@@ -806,7 +860,7 @@ bool PressByMnemonic(tbToolbar* t, const Canvas& canvas, int itemSize, QChar ch,
                         point += t->DockBounds.topLeft();
                     WindowShared::Mouse().IgnoreMouseForAMoment();
                     if (t->Docked) {
-                        if (QWidget* areaWidget = DockAreaWidget(area ? area : t->DockArea)) {
+                        if (TToolbarDockArea* areaWidget = area ? area : t->DockArea) {
                             areaWidget->setFocus();
                             Desktop& desktop = Desktop::Instance();
                             desktop.Send(areaWidget, MouseMsg::MouseMove, point, 0);

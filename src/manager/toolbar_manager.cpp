@@ -1,5 +1,6 @@
 #include "manager/toolbar_manager.h"
 
+#include "dock/dock_area.h"
 #include "layout/layouts.h"
 #include "paint/painter.h"
 #include "platform/canvas.h"
@@ -7,7 +8,6 @@
 #include "platform/error.h"
 #include "platform/log.h"
 #include "platform/stream.h"
-#include "window/dock_seam.h"
 #include "window/mouse_form.h"
 #include "window/toolbar_window.h"
 
@@ -281,14 +281,30 @@ bool TToolbarManager::DeferRepaint(const QString& toolbarName) {
     return true;
 }
 
+// The events and their signals are raised here and nowhere else. A handler may free the
+// manager; then nothing is emitted.
 void TToolbarManager::CommandSelected(const QString& category, const QString& command,
                                       const QString& caption, bool down) {
+    const QPointer<TToolbarManager> alive(this);
     if (OnCommandSelected)
         OnCommandSelected(this, category, command, caption, down);
+    if (alive)
+        emit commandSelected(category, command, caption, down);
 }
 
-// --- Docking. The areas themselves are the dock layer's (see window/dock_seam.h); without it
-// a host form has none and nothing here finds one.
+void TToolbarManager::EditChanged(const QString& category, const QString& command,
+                                  const QString& oldText, const QString& newText,
+                                  EditSource source) {
+    const QPointer<TToolbarManager> alive(this);
+    // A change made in the drop-down list reaches the event without a sender.
+    if (OnEditChanged)
+        OnEditChanged(source == EditSource::DropDownList ? nullptr : this, category, command,
+                      oldText, newText);
+    if (alive)
+        emit editChanged(category, command, oldText, newText);
+}
+
+// --- Docking
 
 void TToolbarManager::DockToolbar(const QString& ToolbarName, TToolbarDockArea* DockArea) {
     tbToolbar* toolbar = Toolbars->FindByName(ToolbarName);
@@ -297,28 +313,24 @@ void TToolbarManager::DockToolbar(const QString& ToolbarName, TToolbarDockArea* 
     toolbar->Docked = true;
     if (toolbar->Window)
         toolbar->Window->hide();
-    const DockSeam& seam = Docking();
-    if (seam.AddToolbar)
-        seam.AddToolbar(DockArea, toolbar);
+    DockArea->AddToolbar(toolbar);
     toolbar->DockArea = DockArea;
     // Beyond the area's innermost edge: the toolbar goes into a row of its own there.
-    if (seam.MoveToolbar) {
-        QPoint beyond(0, 9999);
-        switch (seam.AlignOf ? seam.AlignOf(DockArea) : DockAlign::daTop) {
-        case DockAlign::daTop:
-            break;
-        case DockAlign::daBottom:
-            beyond = QPoint(0, -9999);
-            break;
-        case DockAlign::daLeft:
-            beyond = QPoint(9999, 0);
-            break;
-        case DockAlign::daRight:
-            beyond = QPoint(-9999, 0);
-            break;
-        }
-        seam.MoveToolbar(DockArea, toolbar, beyond);
+    QPoint beyond(0, 9999);
+    switch (DockArea->Align()) {
+    case TTBDAAlign::daTop:
+        break;
+    case TTBDAAlign::daBottom:
+        beyond = QPoint(0, -9999);
+        break;
+    case TTBDAAlign::daLeft:
+        beyond = QPoint(9999, 0);
+        break;
+    case TTBDAAlign::daRight:
+        beyond = QPoint(-9999, 0);
+        break;
     }
+    DockArea->MoveToolbar(toolbar, beyond);
 }
 
 void TToolbarManager::UndockToolbar(const QString& ToolbarName) {
@@ -328,13 +340,13 @@ void TToolbarManager::UndockToolbar(const QString& ToolbarName) {
     toolbar->Docked = false;
     if (toolbar->Window)
         toolbar->Window->hide();
-    if (Docking().RemoveToolbar && toolbar->DockArea)
-        Docking().RemoveToolbar(toolbar->DockArea, toolbar);
+    if (toolbar->DockArea)
+        toolbar->DockArea->RemoveToolbar(toolbar);
     toolbar->DockArea = nullptr;
 }
 
 TToolbarDockArea* TToolbarManager::FindDockArea(int Number) const {
-    const QList<TToolbarDockArea*> areas = DockAreasOf(m_owner);
+    const QList<TToolbarDockArea*> areas = TToolbarDockArea::AreasOf(m_owner);
     if (Number < 1 || Number > areas.size())
         return nullptr;
     return areas[Number - 1];

@@ -3,7 +3,10 @@
 // TToolbarManager: the component a host form owns to get the kit's menus and toolbars. It owns
 // the command catalogue and the toolbar definitions of the form, reads and writes them as the
 // form's "Commands" data, hooks the host window and the application, and reports what the
-// user does through three events.
+// user does through three events. The chosen command and the changed edit text are also Qt
+// signals (commandSelected, editChanged), emitted right after the event is raised, so that a
+// host can connect them instead; the drop-down request stays an event (its handler fills the
+// list).
 
 #include "model/catalogue.h"
 #include "model/toolbars.h"
@@ -112,6 +115,8 @@ public:
     bool DeferRepaint(const QString& toolbarName) override;
     void CommandSelected(const QString& category, const QString& command, const QString& caption,
                          bool down) override;
+    void EditChanged(const QString& category, const QString& command, const QString& oldText,
+                     const QString& newText, EditSource source) override;
 
     // Host hooks; Subclass runs at creation, Unsubclass at destruction or when the host closes.
     void Subclass();
@@ -129,6 +134,15 @@ public:
 
     int UpdateCount = 0;
     QStringList PendingRefresh;
+
+signals:
+    // The user chose a command: as OnCommandSelected, which is raised just before.
+    void commandSelected(const QString& category, const QString& command, const QString& caption,
+                         bool down);
+    // The user changed the text of an edit field, in the field or through its drop-down list:
+    // as OnEditChanged, which is raised just before.
+    void editChanged(const QString& category, const QString& command, const QString& oldText,
+                     const QString& newText);
 
 private:
     QPointer<QWidget> m_owner;

@@ -14,6 +14,7 @@
 
 #include "window/toolbar_window.h"
 
+#include "dock/dock_area.h"
 #include "engine/hit_test_cache.h"
 #include "engine/mouse_engine.h"
 #include "layout/layouts.h"
@@ -25,7 +26,6 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/top_level.h"
 #include "platform/messagebox.h"
-#include "window/dock_seam.h"
 #include "window/mouse_form.h"
 #include "window/shared_state.h"
 #include "window/window_owner.h"
@@ -59,28 +59,6 @@ private:
     TfrmTB& m_window;
 };
 
-void InstallSurfaceLookup() {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    SurfaceLookup dockArea;
-    const SurfaceLookup window = [](const tbToolbar& t) -> ToolbarSurface* {
-        return t.Window ? t.Window->Surface() : nullptr;
-    };
-    SetSurfaceLookup(window, nullptr, nullptr, &dockArea);
-    SetSurfaceLookup(window, dockArea);
-}
-
-// The windows' font: the host's, with a cell height of 15 pixels.
-QFont WindowFontFrom(QFont font) {
-    int size = 15;
-    font.setPixelSize(size);
-    while (size > 6 && QFontMetrics(font).height() > 15)
-        font.setPixelSize(--size);
-    return font;
-}
-
 bool IsFloatingMenu(const tbToolbar& t) {
     return t.IsMenu && !t.Docked;
 }
@@ -88,6 +66,28 @@ bool IsFloatingMenu(const tbToolbar& t) {
 bool g_slicedPainting = true;
 
 } // namespace
+
+void TfrmTB::InstallSurfaces() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    SetSurfaceLookup(
+        [](const tbToolbar& t) -> ToolbarSurface* {
+            return t.Window ? t.Window->Surface() : nullptr;
+        },
+        [](const tbToolbar& t) -> ToolbarSurface* {
+            return t.DockArea ? t.DockArea->Surface() : nullptr;
+        });
+}
+
+QFont ToolbarFontFrom(QFont font) {
+    int size = 15;
+    font.setPixelSize(size);
+    while (size > 6 && QFontMetrics(font).height() > 15)
+        font.setPixelSize(--size);
+    return font;
+}
 
 // The slice's rows refer to the layout's segments; the slice owns the rows itself.
 struct TfrmTB::LayoutSlice {
@@ -101,7 +101,7 @@ struct TfrmTB::LayoutSlice {
 TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     : QWidget(nullptr), pbTooltip(this, [this](const QRect& r) { InvalidateRect(r); }),
       m_owner(owner), m_ownerForm(ownerForm) {
-    InstallSurfaceLookup();
+    InstallSurfaces();
     m_surface = std::make_unique<TfrmTBSurface>(*this);
     // The paint covers every pixel from the off-screen bitmap: nothing is ever erased.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -131,7 +131,7 @@ TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     }
 
     const QWidget* host = HostForm();
-    const QFont font = WindowFontFrom(host ? host->font() : QApplication::font());
+    const QFont font = ToolbarFontFrom(host ? host->font() : QApplication::font());
     setFont(font);
     m_canvas.SetFont(font);
 
@@ -174,8 +174,14 @@ void TfrmTB::Detach() {
         if (WindowShared::MouseForm->SizingWindow == this)
             WindowShared::MouseForm->SizingWindow = nullptr;
     }
-    if (Toolbar && Toolbar->Window == this)
+    if (Toolbar && Toolbar->Window == this) {
+        // Without its window a toolbar cannot be shown docked: it leaves its area.
+        if (TToolbarDockArea* area = Toolbar->DockArea)
+            area->RemoveToolbar(Toolbar);
+        Toolbar->Docked = false;
+        Toolbar->DockArea = nullptr;
         Toolbar->Window = nullptr;
+    }
     Toolbar = nullptr;
     m_owner = nullptr;
     QWidget::setVisible(false);
@@ -206,8 +212,8 @@ void TfrmTB::Relayout() {
     const QSize size = ComputeSize(width());
     ResizeTo(size.width(), size.height());
     if (Toolbar->Docked) {
-        if (Docking().Repaint && Toolbar->DockArea)
-            Docking().Repaint(Toolbar->DockArea);
+        if (Toolbar->DockArea)
+            Toolbar->DockArea->Repaint();
     } else {
         Repaint();
     }
@@ -320,14 +326,11 @@ void TfrmTB::WindowPosChanging(WindowPos& pos) {
 // rectangle and undocks where it lies in none (or in another area than its own).
 void TfrmTB::DetectDocking(WindowPos& pos) {
     tbToolbar* t = Toolbar;
-    const DockSeam& seam = Docking();
     const QPoint cursor = Desktop::Instance().CursorPos();
-    const QList<TToolbarDockArea*> areas = DockAreasOf(HostForm());
+    const QList<TToolbarDockArea*> areas = TToolbarDockArea::AreasOf(HostForm());
     TToolbarDockArea* hit = nullptr;
     for (TToolbarDockArea* area : areas) {
-        QWidget* widget = DockAreaWidget(area);
-        if (widget && seam.CatchRect &&
-            seam.CatchRect(area).contains(widget->mapFromGlobal(cursor))) {
+        if (area->CatchRect().contains(area->mapFromGlobal(cursor))) {
             hit = area;
             break;
         }
@@ -338,8 +341,7 @@ void TfrmTB::DetectDocking(WindowPos& pos) {
         if (!t->Docked) {
             t->Docked = true;
             hide();
-            if (seam.AddToolbar)
-                seam.AddToolbar(hit, t);
+            hit->AddToolbar(t);
             t->DockArea = hit;
         }
         // The grab point keeps its place in proportion to the docked length.
@@ -352,14 +354,13 @@ void TfrmTB::DetectDocking(WindowPos& pos) {
                 target.ry() -=
                     int(double(cursor.y() - pos.y) / t->Layout->Height * t->Layouts->DockedHeight);
         }
-        if (seam.MoveToolbar)
-            seam.MoveToolbar(hit, t, DockAreaWidget(hit)->mapFromGlobal(target));
+        hit->MoveToolbar(t, hit->mapFromGlobal(target));
     } else if (t->Docked) {
         t->Docked = false;
         show();
         for (TToolbarDockArea* area : areas)
-            if (seam.Holds && seam.Holds(area, t) && seam.RemoveToolbar)
-                seam.RemoveToolbar(area, t);
+            if (area->Holds(t))
+                area->RemoveToolbar(t);
         t->DockArea = nullptr;
     }
 }
@@ -482,10 +483,10 @@ void TfrmTB::FormHide() {
             if (pt->CaptionStyle < 2) {
                 parent->hide();
             } else if (pt->Docked) {
-                if (Docking().ResetPointer && pt->DockArea)
-                    Docking().ResetPointer(pt->DockArea);
-                if (Docking().Repaint && pt->DockArea)
-                    Docking().Repaint(pt->DockArea);
+                if (TToolbarDockArea* area = pt->DockArea) {
+                    area->ForgetPointer();
+                    area->Repaint();
+                }
             } else {
                 parent->SetHintArea(0, 0, 0, 0, QString());
                 parent->Repaint();
@@ -523,9 +524,9 @@ void TfrmTB::RepaintToolbar() {
     if (m_owner && m_owner->DeferRepaint(Toolbar->Name))
         return;
     if (Toolbar->Docked) {
-        QWidget* area = DockAreaWidget(Toolbar->DockArea);
-        if (area && area->isVisible() && Docking().Repaint)
-            Docking().Repaint(Toolbar->DockArea);
+        TToolbarDockArea* area = Toolbar->DockArea;
+        if (area && area->isVisible())
+            area->Repaint();
     } else if (isVisible()) {
         InvalidateRect(rect());
     }
@@ -533,11 +534,10 @@ void TfrmTB::RepaintToolbar() {
 
 int TfrmTB::DockNumberOf() const {
     try {
-        const DockSeam& seam = Docking();
         int number = 0;
-        for (TToolbarDockArea* area : DockAreasOf(HostForm())) {
+        for (TToolbarDockArea* area : TToolbarDockArea::AreasOf(HostForm())) {
             ++number;
-            if (seam.Holds && seam.Holds(area, Toolbar))
+            if (area->Holds(Toolbar))
                 return number;
         }
     } catch (...) {
@@ -870,10 +870,10 @@ void TfrmTB::ClearHot() {
     SetHintArea(-1, -1, -1, -1, QString());
     Repaint();
     if (t->Docked && t->DockArea) {
-        if (Docking().ResetPointer)
-            Docking().ResetPointer(t->DockArea);
-        if (Docking().Repaint)
-            Docking().Repaint(t->DockArea);
+        TToolbarDockArea* area = t->DockArea;
+        area->HotToolbar = nullptr;
+        area->SetHintArea(-1, -1, -1, -1, QString());
+        area->Repaint();
     }
     Desktop& desktop = Desktop::Instance();
     if (t->CaptionStyle == 2)
@@ -937,8 +937,8 @@ void TfrmTB::FlashToolbar() {
     timerFlash.SetInterval(200);
     timerFlash.Restart();
     if (Toolbar && Toolbar->Docked) {
-        if (Docking().Repaint && Toolbar->DockArea)
-            Docking().Repaint(Toolbar->DockArea);
+        if (Toolbar->DockArea)
+            Toolbar->DockArea->Repaint();
     } else {
         Repaint();
     }
@@ -948,8 +948,8 @@ void TfrmTB::timerFlashTimer() {
     timerFlash.SetEnabled(false);
     Flashing = false;
     if (Toolbar && Toolbar->Docked) {
-        if (Docking().Repaint && Toolbar->DockArea)
-            Docking().Repaint(Toolbar->DockArea);
+        if (Toolbar->DockArea)
+            Toolbar->DockArea->Repaint();
     } else {
         Repaint();
     }
@@ -969,7 +969,7 @@ void TfrmTB::timMouseNoMoveTimer() {
     QPoint p;
     QRect r;
     if (t->Docked) {
-        QWidget* area = DockAreaWidget(t->DockArea);
+        QWidget* area = t->DockArea;
         if (!area)
             return;
         const QPoint hot = t->Vertical ? QPoint(t->HotY, t->HotX) : QPoint(t->HotX, t->HotY);
@@ -1032,10 +1032,10 @@ void TfrmTB::TearOff() {
             if (parent->Toolbar)
                 parent->Toolbar->HotCommand = nullptr;
             if (parent->Toolbar && parent->Toolbar->Docked) {
-                if (Docking().ResetPointer && parent->Toolbar->DockArea)
-                    Docking().ResetPointer(parent->Toolbar->DockArea);
-                if (Docking().Repaint && parent->Toolbar->DockArea)
-                    Docking().Repaint(parent->Toolbar->DockArea);
+                if (TToolbarDockArea* area = parent->Toolbar->DockArea) {
+                    area->ForgetPointer();
+                    area->Repaint();
+                }
             } else {
                 parent->SetHintArea(0, 0, 0, 0, QString());
                 parent->Repaint();

@@ -61,6 +61,10 @@ void PaintToolbarWindow(tbToolbar& toolbar, Canvas& canvas, const QSize& size, c
 // Where a toolbar window of that size lays out the items: below the caption strip.
 QRect ToolbarWindowItemsRect(const tbToolbar& toolbar, const QSize& size);
 
+// The font toolbar windows and dock areas measure and draw with: the host's, with a cell
+// height of 15 pixels.
+QFont ToolbarFontFrom(QFont font);
+
 class TfrmTB : public QWidget, public MouseReceiver {
     Q_OBJECT
 public:
@@ -93,6 +97,9 @@ public:
     Timer timMouseNoMove{200};
     Timer timerFlash{200};
     Timer timCaretKill{50, true};
+
+    // Tells the painter, once, how a toolbar's window and dock area are reached as surfaces.
+    static void InstallSurfaces();
 
     ToolbarWindowOwner* Manager() const { return m_owner; }
     QWidget* HostForm() const;

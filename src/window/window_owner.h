@@ -15,6 +15,9 @@ class tbCategories;
 class tbCommand;
 class tbToolbars;
 
+// Where the user changed an edit field's text.
+enum class EditSource { EditField, DropDownList };
+
 class ToolbarWindowOwner {
 public:
     virtual ~ToolbarWindowOwner();
@@ -34,9 +37,13 @@ public:
     virtual void EndUpdate() = 0;
     virtual bool DeferRepaint(const QString& toolbarName) = 0;
 
-    // Raises OnCommandSelected.
+    // Raises OnCommandSelected (and the manager's signal of it).
     virtual void CommandSelected(const QString& category, const QString& command,
                                  const QString& caption, bool down) = 0;
+    // Raises OnEditChanged (and the manager's signal of it); only for a text that differs from
+    // the old one.
+    virtual void EditChanged(const QString& category, const QString& command,
+                             const QString& oldText, const QString& newText, EditSource source) = 0;
     virtual void RefreshCommand(tbCommand* command, bool relayout) = 0;
     virtual TfrmTB* ShowToolbarAt(const QString& toolbarName, int x, int y, int captionStyle,
                                   TfrmTB* parentWindow) = 0;

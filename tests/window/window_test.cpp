@@ -2,9 +2,9 @@
 
 #include "kit_fixture.h"
 
+#include "dock/dock_area.h"
 #include "paint/primitives.h"
 #include "platform/colours.h"
-#include "window/dock_seam.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
@@ -111,74 +111,47 @@ TEST_F(WindowTest, AWindowNeverShownDoesNotRecordItsPositionAShownOneDoes) {
     EXPECT_EQ(Win(shown)->pos(), QPoint(300, 310));
 }
 
-// A fake dock layer: one top area of the host, 200 x 30 at (0, 0), margin 10.
-struct FakeDock {
-    QWidget* widget;
-    std::vector<QString> calls;
-    tbToolbar* held = nullptr;
-    QPoint movedTo;
-    TToolbarDockArea* Area() { return reinterpret_cast<TToolbarDockArea*>(this); }
-
-    explicit FakeDock(QWidget* host) : widget(new QWidget(host)) {
-        widget->setGeometry(0, 0, 200, 30);
-        DockSeam& seam = Docking();
-        seam.AreasOf = [this](const QWidget*) { return QList<TToolbarDockArea*>{Area()}; };
-        seam.WidgetOf = [this](TToolbarDockArea*) { return widget; };
-        seam.CatchRect = [](TToolbarDockArea*) { return RectLTRB(-10, 0, 210, 40); };
-        seam.Holds = [this](TToolbarDockArea*, const tbToolbar* t) { return held == t; };
-        seam.AddToolbar = [this](TToolbarDockArea*, tbToolbar* t) {
-            calls.push_back("add");
-            held = t;
-        };
-        seam.RemoveToolbar = [this](TToolbarDockArea*, tbToolbar*) {
-            calls.push_back("remove");
-            held = nullptr;
-        };
-        seam.MoveToolbar = [this](TToolbarDockArea*, tbToolbar*, QPoint p) {
-            calls.push_back("move");
-            movedTo = p;
-        };
-    }
-    ~FakeDock() { Docking() = DockSeam{}; }
-};
-
 TEST_F(WindowTest, OnlyAUserDragDocksIntoTheCatchRectangleAndOutOfItUndocks) {
     host.show();
-    FakeDock dock(&host);
+    // An empty top area along the host's top edge: it catches 20 px below itself.
+    auto* area = new TToolbarDockArea(&host);
+    area->setGeometry(0, 0, 700, 0);
     tbToolbar* t = Wide({300, 300});
     CreateWindows();
     TfrmTB* w = Win(t);
-    EXPECT_EQ(manager->FindDockArea(1), dock.Area());
+    EXPECT_EQ(manager->FindDockArea(1), area);
     EXPECT_EQ(manager->FindDockArea(2), nullptr);
 
     // A move by program never docks, even with the cursor in the area.
-    Desktop::Instance().SetCursorPos(host.mapToGlobal(QPoint(50, 35)));
+    Desktop::Instance().SetCursorPos(host.mapToGlobal(QPoint(50, 10)));
     w->MoveTo(40, 20);
     EXPECT_FALSE(t->Docked);
-    EXPECT_TRUE(dock.calls.empty());
+    EXPECT_TRUE(area->DockedToolbars.isEmpty());
 
-    // The user drags by the caption: the cursor 5 px below the area (inside the margin).
+    // The user drags by the caption: the cursor 15 px below the area (inside the margin).
     const QPoint grab = At(t, QPoint(60, 10));
     Press(grab);
     ASSERT_EQ(Desktop::Instance().Capture(), WindowShared::MouseForm);
-    const QPoint target = host.mapToGlobal(QPoint(80, 35));
+    const QPoint target = host.mapToGlobal(QPoint(80, 15));
     Move(target);
     EXPECT_TRUE(t->Docked);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(t->DockArea, dock.Area());
-    ASSERT_EQ(dock.calls, (std::vector<QString>{"add", "move"}));
+    EXPECT_EQ(t->DockArea, area);
+    EXPECT_EQ(area->DockedToolbars, QList<tbToolbar*>{t});
     // The grab point keeps its share of the length: 60 of the floating width maps onto the
     // docked width.
     const int offset =
         int(double(target.x() - w->x()) / t->Layout->Width * t->Layouts->DockedWidth);
-    EXPECT_EQ(dock.movedTo, QPoint(80 - offset, 35));
+    EXPECT_EQ(t->DockOffset, 80 - offset);
+    EXPECT_EQ(area->height(), 26) << "one row of a toolbar";
     EXPECT_EQ(w->DockNumberOf(), 1);
 
     Move(host.mapToGlobal(QPoint(80, 200)));
     EXPECT_FALSE(t->Docked);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(t->DockArea, nullptr);
-    EXPECT_EQ(dock.calls.back(), "remove");
+    EXPECT_TRUE(area->DockedToolbars.isEmpty());
+    EXPECT_EQ(area->height(), 0);
     Release(host.mapToGlobal(QPoint(80, 200)));
     EXPECT_EQ(Desktop::Instance().Capture(), nullptr);
     EXPECT_EQ(w->DockNumberOf(), 0);

@@ -1,0 +1,31 @@
+#pragma once
+
+// A host form of the kit: a text field under the kit's menu bar and toolbars. The menus and
+// toolbars are defined in host.json, which the build compiles and embeds as a resource.
+
+#include <QWidget>
+
+class QLabel;
+class QTextEdit;
+
+namespace orrery {
+class TToolbarManager;
+}
+
+class HostForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit HostForm(QWidget* parent = nullptr);
+
+    orrery::TToolbarManager* manager() const { return m_manager; }
+    QString status() const;
+
+private:
+    void commandSelected(const QString& category, const QString& command, const QString& caption,
+                         bool down);
+    void showFormatOfSelection();
+
+    orrery::TToolbarManager* m_manager = nullptr;
+    QTextEdit* m_text = nullptr;
+    QLabel* m_status = nullptr;
+};
