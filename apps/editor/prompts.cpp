@@ -20,6 +20,11 @@ DialogHandler& Dialogs() {
     return handler;
 }
 
+WarningHandler& Warnings() {
+    static WarningHandler handler;
+    return handler;
+}
+
 } // namespace
 
 Answer AskQuestion(const QString& text) {
@@ -40,6 +45,19 @@ Answer AskQuestion(const QString& text) {
 
 QuestionHandler SetQuestionHandler(QuestionHandler handler) {
     return std::exchange(Questions(), std::move(handler));
+}
+
+void ShowWarning(const QString& text) {
+    if (Warnings()) {
+        Warnings()(text);
+        return;
+    }
+    QMessageBox::warning(QApplication::activeWindow(), QString::fromLatin1(kApplicationTitle),
+                         text);
+}
+
+WarningHandler SetWarningHandler(WarningHandler handler) {
+    return std::exchange(Warnings(), std::move(handler));
 }
 
 bool ExecuteDialog(QDialog& dialog) {

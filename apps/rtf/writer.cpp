@@ -76,10 +76,11 @@ RunProps resolve(const QTextCharFormat& format, const QFont& base) {
 
 class Writer {
 public:
-    explicit Writer(const QTextDocument& document)
-        : m_document(document), m_base(document.defaultFont()) {}
+    Writer(const QTextDocument& document, const WriteProgress& progress)
+        : m_document(document), m_base(document.defaultFont()), m_progress(progress) {}
 
-    QByteArray run();
+    // Nothing when the progress function stopped the write.
+    std::optional<QByteArray> run();
 
 private:
     void collectTables();
@@ -116,6 +117,7 @@ private:
 
     const QTextDocument& m_document;
     QFont m_base;
+    WriteProgress m_progress;
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;
     QList<QRgb> m_colours;
@@ -126,7 +128,7 @@ private:
     qsizetype m_column = 0;
 };
 
-QByteArray Writer::run() {
+std::optional<QByteArray> Writer::run() {
     collectTables();
     // About the size of the text and its formatting words; growing in steps would copy it
     // many times over.
@@ -157,8 +159,13 @@ QByteArray Writer::run() {
     }
     put("{\\*\\generator Orrery;}");
     newline();
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
+    const qsizetype blocks = m_document.blockCount();
+    qsizetype done = 0;
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         writeBlock(block);
+        if (m_progress && ++done % 4096 == 0 && !m_progress(done, blocks))
+            return std::nullopt;
+    }
     put("}");
     newline();
     m_out.truncate(m_size);
@@ -393,7 +400,11 @@ void Writer::writeChar(char32_t c) {
 } // namespace
 
 QByteArray writeRtf(const QTextDocument& document) {
-    return Writer(document).run();
+    return *Writer(document, {}).run();
+}
+
+std::optional<QByteArray> writeRtf(const QTextDocument& document, const WriteProgress& progress) {
+    return Writer(document, progress).run();
 }
 
 } // namespace orrery::rtf

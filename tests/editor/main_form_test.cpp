@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "test_support.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFontDialog>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 namespace orrery::editor::test {
 namespace {
@@ -224,10 +226,20 @@ TEST_F(Editor, DropDownListsOfferTheFontsAndSizes) {
 }
 
 TEST_F(Editor, ViewCommandsSetWordWrapAndReadOnly) {
+    form->resize(400, 300);
+    form->show();
+    SetHtml(QString(QStringLiteral("words ")).repeated(100));
+    const auto lines = [this] {
+        const QTextBlock block = form->RichEdit1->document()->firstBlock();
+        form->RichEdit1->document()->documentLayout()->blockBoundingRect(block);
+        return block.layout()->lineCount();
+    };
+    EXPECT_GT(lines(), 1);
     Choose(QStringLiteral("View Menu"), QStringLiteral("WordWrap"));
-    EXPECT_EQ(form->RichEdit1->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_FALSE(Down(QStringLiteral("WordWrap")));
+    EXPECT_EQ(lines(), 1);
     Choose(QStringLiteral("View Menu"), QStringLiteral("WordWrap"));
-    EXPECT_EQ(form->RichEdit1->lineWrapMode(), QTextEdit::WidgetWidth);
+    EXPECT_GT(lines(), 1);
     Choose(QStringLiteral("View Menu"), QStringLiteral("ReadOnly"));
     EXPECT_TRUE(form->RichEdit1->isReadOnly());
     Choose(QStringLiteral("View Menu"), QStringLiteral("ReadOnly"));

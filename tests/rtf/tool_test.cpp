@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingInput", nullptr, "missing.rtf", "OLD", "cannot read"},
         FailureCase{"InputIsAFolder", "/", "folder.rtf", "OLD", "cannot read"},
         FailureCase{"NotRtf", "plain words", "in.rtf", "OLD", "not an RTF file"},
-        FailureCase{"UnwritableOutput", "{\\rtf1 x}", "in.rtf", "/nonexistent-dir/out.txt",
-                    "cannot write /nonexistent-dir/out.txt"}),
+        FailureCase{"OutputFolderMissing", "{\\rtf1 x}", "in.rtf", "/nonexistent-dir/out.txt",
+                    "the folder /nonexistent-dir does not exist"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tool, RtfToPlainText) {
