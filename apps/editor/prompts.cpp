@@ -1,6 +1,8 @@
 #include "prompts.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QMessageBox>
 
@@ -23,6 +25,16 @@ DialogHandler& Dialogs() {
 WarningHandler& Warnings() {
     static WarningHandler handler;
     return handler;
+}
+
+// The dialogs are kept for their next use, and a completion list of one that was still open when
+// Return accepted it stays on the screen over the editor and takes the next click (Qt closes it
+// only when its field loses the focus, which a hidden dialog's field does not). It closes with
+// the dialog.
+void CloseCompletionLists(QDialog& dialog) {
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (QAbstractItemView* list = completer->popup(); list && list->isVisible())
+            list->hide();
 }
 
 } // namespace
@@ -63,7 +75,9 @@ WarningHandler SetWarningHandler(WarningHandler handler) {
 bool ExecuteDialog(QDialog& dialog) {
     if (Dialogs())
         return Dialogs()(dialog);
-    return dialog.exec() == QDialog::Accepted;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    CloseCompletionLists(dialog);
+    return accepted;
 }
 
 DialogHandler SetDialogHandler(DialogHandler handler) {

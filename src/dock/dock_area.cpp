@@ -67,6 +67,8 @@ void Grow(QImage& image, const QSize& size, qreal ratio) {
 
 TToolbarDockArea::TToolbarDockArea(QWidget* owner)
     : QWidget(owner), HintBox(this, [this](const QRect& r) { InvalidateRect(r); }) {
+    static quint64 created = 0;
+    m_created = ++created;
     m_surface = std::make_unique<AreaSurface>(*this);
     // Every pixel comes from AreaBitmap: the background is never erased.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -80,6 +82,9 @@ TToolbarDockArea::TToolbarDockArea(QWidget* owner)
     m_canvas.SetFont(font);
     SetAlign(TTBDAAlign::daTop);
     TfrmTB::InstallSurfaces();
+    // New system colours (the application's palette changed): all of the area again.
+    connect(&SysColourNotifier::Instance(), &SysColourNotifier::changed, this,
+            [this] { InvalidateRect(rect()); });
 }
 
 TToolbarDockArea::~TToolbarDockArea() {
@@ -123,8 +128,13 @@ int TToolbarDockArea::Thickness() const {
 QList<TToolbarDockArea*> TToolbarDockArea::AreasOf(const QWidget* host) {
     if (!host)
         return {};
-    // Depth first in creation order: the order of the form's components.
-    return host->findChildren<TToolbarDockArea*>();
+    // The form's components are in the order they were made, wherever they were put.
+    QList<TToolbarDockArea*> areas = host->findChildren<TToolbarDockArea*>();
+    std::stable_sort(areas.begin(), areas.end(),
+                     [](const TToolbarDockArea* a, const TToolbarDockArea* b) {
+                         return a->m_created < b->m_created;
+                     });
+    return areas;
 }
 
 // The area is as thick as its rows. A top area is put at −1 and a bottom one grows upwards,

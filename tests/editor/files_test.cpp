@@ -4,6 +4,8 @@
 
 #include "test_support.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace orrery::editor::test {
 namespace {
@@ -44,6 +47,31 @@ TEST_F(Files, BothDialogsOfferRichTextAndPlainText) {
     EXPECT_EQ(form->SaveDialog()->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(QDir(form->OpenDialog()->directory()).absolutePath(),
               QDir(QCoreApplication::applicationDirPath()).absolutePath());
+}
+
+// Accepted with Return while its completion list showed, the open dialog (kept for the next
+// time) must not leave the list on the screen, where it would swallow the next click.
+TEST_F(Files, TheOpenDialogsCompletionListClosesWithTheDialog) {
+    const QString path = TempPath(QStringLiteral("letter.rtf"));
+    WriteAll(path, "{\\rtf1 hello}");
+    QFileDialog* dialog = form->OpenDialog();
+    const QList<QCompleter*> completers = dialog->findChildren<QCompleter*>();
+    ASSERT_FALSE(completers.isEmpty());
+    QAbstractItemView* list = completers.first()->popup();
+    ASSERT_TRUE(list);
+    // The dialog runs for real.
+    struct RealDialogs {
+        DialogHandler scripted = SetDialogHandler({});
+        ~RealDialogs() { SetDialogHandler(std::move(scripted)); }
+    } real;
+    QTimer::singleShot(0, dialog, [&] {
+        dialog->selectFile(path);
+        list->show();
+        static_cast<QDialog*>(dialog)->accept(); // what Return does
+    });
+    Choose(QStringLiteral("File Menu"), QStringLiteral("Open"));
+    EXPECT_EQ(form->FileName(), path);
+    EXPECT_FALSE(list->isVisible());
 }
 
 TEST_F(Files, SavingUntitledAsksForANameAndRichTextRoundTrips) {

@@ -4,6 +4,8 @@
 
 #include "kit_fixture.h"
 
+#include <QDialog>
+
 using namespace orrery;
 using namespace orrery::test;
 
@@ -326,4 +328,65 @@ TEST_F(PopupTest, ARightClickOutsideAPopupClosesItAndArrivesAsARightClick) {
     EXPECT_EQ(below.messages[1].Pos(), QPoint(20, 30));
     EXPECT_EQ(below.messages[1].keys, MK_RBUTTON);
     Desktop::Instance().RemoveWindow(&below);
+}
+
+TEST_F(PopupTest, AModalDialogTakesTheCaptureAndClosesTheCascade) {
+    OpenFile();
+    OpenFrom(file, "&Recent", recent);
+    Move(On(recent, "One"));
+    ASSERT_EQ(Desktop::Instance().Capture(), Win(recent));
+    QDialog dialog(&host);
+    dialog.setModal(true);
+    dialog.show();
+    EXPECT_EQ(Desktop::Instance().Capture(), nullptr);
+    EXPECT_FALSE(Win(recent)->isVisible());
+    EXPECT_FALSE(Win(file)->isVisible());
+    EXPECT_TRUE(Win(main)->isVisible());
+    EXPECT_FALSE(Win(main)->ChildActive);
+    EXPECT_EQ(main->HotCommand, nullptr);
+    EXPECT_FALSE(Win(main)->timMouseNoMove.Enabled());
+    // While it is open, no window of the kit takes the mouse from it.
+    Move(On(main, "&Edit"));
+    EXPECT_EQ(Desktop::Instance().Capture(), nullptr);
+    dialog.hide();
+    Move(On(main, "&Edit"));
+    EXPECT_EQ(Desktop::Instance().Capture(), Win(main));
+}
+
+// The handler of a command opens a modal dialog, as an About button does.
+TEST_F(PopupTest, ADialogOpenedFromAPoppedUpToolbarOrAFloatingOneGetsTheMouse) {
+    tbToolbar* tools = Toolbar("Tools", {{{"About", "&About"}}}, false, 2, false);
+    tbToolbar* test = Toolbar("Test Menu", {{{"Tools", "T&ools", "Tools"}}}, true, 0, false);
+    CreateWindows();
+    QDialog dialog(&host);
+    dialog.setModal(true);
+    manager->OnCommandSelected = [&](TToolbarManager*, QString, QString, QString, bool) {
+        dialog.show();
+    };
+    ASSERT_TRUE(manager->ShowToolbarAt("Test Menu", 300, 300, 0, nullptr));
+    OpenFrom(test, "T&ools", tools);
+    EXPECT_EQ(tools->CaptionStyle, 1) << "popped up with a tear-off strip";
+    Move(On(tools, "&About"));
+    Move(On(tools, "&About"));
+    Press(On(tools, "&About"));
+    Release(On(tools, "&About"));
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Desktop::Instance().Capture(), nullptr);
+    EXPECT_FALSE(Win(tools)->isVisible());
+    EXPECT_FALSE(Win(test)->isVisible());
+    dialog.hide();
+
+    // Floating, the window chooses the command and would take the mouse back at once.
+    tools->CaptionStyle = 2;
+    ASSERT_TRUE(manager->ShowToolbarAt("Tools", 300, 300, 2, nullptr));
+    Move(On(tools, "&About"));
+    Move(On(tools, "&About"));
+    ASSERT_EQ(Desktop::Instance().Capture(), Win(tools));
+    Press(On(tools, "&About"));
+    Release(On(tools, "&About"));
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Desktop::Instance().Capture(), nullptr);
+    EXPECT_TRUE(Win(tools)->isVisible());
+    EXPECT_EQ(tools->HotCommand, nullptr);
+    dialog.hide();
 }

@@ -1,10 +1,13 @@
 #include "platform/desktop/desktop.h"
 
+#include "platform/desktop/drag_session.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,17 +21,43 @@ Desktop& Desktop::Instance() {
     return desktop;
 }
 
+namespace {
+
+// Sees the application's windows being blocked by a modal window as it opens.
+class ModalWatcher final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked)
+            Desktop::Instance().ModalWindowOpened();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 Desktop::Desktop() {
     m_realDisplay = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(new ModalWatcher(app));
 }
 
 // --- Capture
 
-QWidget* Desktop::SetCapture(QWidget* window) {
+QWidget* Desktop::SetCapture(QWidget* window, CaptureGrab grab) {
     QWidget* previous = m_capture;
+    if (window && BlockedByModal(window))
+        return previous;
     m_capture = window;
-    if (m_realDisplay && window)
-        GrabFor(window);
+    m_captureGrab = grab;
+    if (m_realDisplay && window) {
+        if (grab == CaptureGrab::Pointer)
+            GrabFor(window);
+        else
+            ReleaseGrab();
+    }
     return previous;
 }
 
@@ -64,6 +93,33 @@ void Desktop::ReleaseGrab() {
     if (m_grabbed)
         m_grabbed->releaseMouse();
     m_grabbed = nullptr;
+}
+
+// Qt's rule: an application-modal window blocks every window that is neither it nor one of its
+// children; a window-modal one blocks the windows it belongs to.
+bool Desktop::BlockedByModal(const QWidget* widget) {
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!modal || !widget)
+        return false;
+    QWindow* handle = widget->window()->windowHandle();
+    if (!handle || handle == modal || modal->isAncestorOf(handle, QWindow::IncludeTransients))
+        return false;
+    return modal->modality() == Qt::ApplicationModal ||
+           handle->isAncestorOf(modal, QWindow::IncludeTransients);
+}
+
+// As a native menu loses its capture to a dialog: the dialog must get the clicks.
+void Desktop::ModalWindowOpened() {
+    if (m_capture || m_grabbed)
+        ReleaseCapture();
+    if (m_drag) {
+        std::function<void()> onNoDrag = std::move(m_drag->onNoDrag);
+        m_drag.reset();
+        if (onNoDrag) {
+            HandlerScope scope;
+            onNoDrag();
+        }
+    }
 }
 
 void Desktop::WindowHidden(QWidget* topLevel) {
@@ -165,6 +221,9 @@ void Desktop::Input(MouseMsg msg, const QPoint& screen, int keys) {
     if (!m_realDisplay)
         m_cursor = screen;
     m_messagePos = screen;
+    // A running drag session takes all input until it ends.
+    if (DragSession::Input(msg, screen, keys))
+        return;
     if (m_drag && DragInput(msg, screen))
         return;
     QWidget* receiver = m_capture ? m_capture.data() : WindowAt(screen);
@@ -238,7 +297,8 @@ int KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 } // namespace
 
 void Desktop::Send(QWidget* receiver, MouseMsg msg, const QPoint& client, int keys) {
-    if (!receiver)
+    // Like real input, none reaches a window that a modal window blocks.
+    if (!receiver || BlockedByModal(receiver))
         return;
     if (auto* ours = dynamic_cast<MouseReceiver*>(receiver)) {
         HandlerScope scope;

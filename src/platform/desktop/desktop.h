@@ -10,6 +10,8 @@
 //   Cursor shape   the application-wide cursor
 //   Repaints       invalidation that tests can watch
 //   Freeing        objects that may be freed while one of their own handlers runs
+//   Modal windows  a modal dialog takes the mouse: the capture goes when one opens, and no
+//                  window it blocks takes the capture or synthetic input while it is open
 //
 // On a real display (X11) the capture is backed by a pointer grab on one of our windows and
 // the cursor is the system's; on Qt's offscreen platform (the tests) the cursor is the point of
@@ -38,10 +40,21 @@ public:
     // An X11 display: pointer grabs, window raising and the system cursor are real.
     bool IsRealDisplay() const { return m_realDisplay; }
 
-    // --- Capture. Returns the previous holder.
+    // --- Capture. Returns the previous holder. A window that an open modal window blocks does
+    // not get the capture (the modal window would lose every click to it).
     QWidget* Capture() const { return m_capture; }
-    QWidget* SetCapture(QWidget* window);
+    // Pointer: on a real display the pointer is grabbed too, so that input outside our windows
+    // reaches the holder. OurWindows: only input to our windows goes to the holder; other
+    // applications keep their pointer (the holder sees it leave by its Leave event).
+    enum class CaptureGrab { Pointer, OurWindows };
+    QWidget* SetCapture(QWidget* window, CaptureGrab grab = CaptureGrab::Pointer);
+    CaptureGrab CaptureKind() const { return m_captureGrab; }
     void ReleaseCapture();
+    // Whether an open modal window keeps input from the window of widget.
+    static bool BlockedByModal(const QWidget* widget);
+    // A modal window opened: the capture and a pending drag check go. Called for every window it
+    // blocks (once is enough).
+    void ModalWindowOpened();
 
     // --- Where things are, in screen coordinates.
     // The deepest window of ours under the point that takes mouse input (children made
@@ -75,7 +88,8 @@ public:
     int FlushPostedInput();
     // A message sent straight to a window (the point in its client coordinates), the way one
     // window forwards input to another. Windows that are not ours receive a QMouseEvent for a
-    // button message; moves reach only ours.
+    // button message; moves reach only ours. A window that a modal window blocks receives
+    // nothing, as with real input.
     void Send(QWidget* receiver, MouseMsg msg, const QPoint& client, int keys);
     // Turns a Qt mouse event of one of our widgets into input at the entry point. Returns
     // whether the event was one (it is then accepted).
@@ -133,6 +147,7 @@ private:
 
     bool m_realDisplay = false;
     QPointer<QWidget> m_capture;
+    CaptureGrab m_captureGrab = CaptureGrab::Pointer;
     QPointer<QWidget> m_grabbed; // the widget holding the pointer grab on a real display
     std::vector<QPointer<QWidget>> m_windows;
     QPoint m_cursor;

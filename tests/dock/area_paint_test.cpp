@@ -1,0 +1,208 @@
+// Painting a dock area: its rows from the form's edge inwards, gaps in button face, a toolbar
+// cut off at the area's end with the more arrow, and painting only the update rectangle the
+// same as painting everything.
+
+#include "dock_fixture.h"
+
+#include "layout/layouts.h"
+#include "platform/colours.h"
+#include "platform/desktop/align_layout.h"
+
+#include <random>
+
+using namespace orrery;
+using namespace orrery::test;
+
+namespace {
+
+class AreaPaint : public DockTest {
+protected:
+    static QRgb Face() { return SysColor(SysColour::BtnFace).rgb(); }
+    static QRgb Pixel(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
+    // Whether every pixel of r is button face.
+    static bool AllFace(const QImage& image, const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (Pixel(image, x, y) != Face())
+                    return false;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(AreaPaint, RowsLieFromTheFormsEdgeInwardsAndGapsAreButtonFace) {
+    tbToolbar* a = Bar("A");
+    tbToolbar* b = Bar("B");
+    tbToolbar* menu = Bar("M", 2, true);
+    CreateWindows();
+    TToolbarDockArea* top = Area(TTBDAAlign::daTop);
+    Dock(a, top);
+    top->MoveToolbar(a, QPoint(40, 20));
+    Dock(menu, top);
+    Dock(b, top);
+    Paint(top);
+    EXPECT_EQ(a->DockBounds, QRect(40, 0, DockedLength(a), 26));
+    EXPECT_EQ(menu->DockBounds.topLeft(), QPoint(0, 26));
+    EXPECT_EQ(menu->DockBounds.height(), 23);
+    EXPECT_EQ(b->DockBounds.topLeft(), QPoint(0, 49));
+    EXPECT_EQ(a->PressRect, a->DockBounds);
+    const QImage shot = Shot(top);
+    EXPECT_TRUE(AllFace(shot, QRect(0, 0, 40, 26))) << "the gap before a";
+    EXPECT_TRUE(AllFace(shot, RectLTRB(RightOf(a->DockBounds), 0, 600, 26))) << "after a";
+    // A docked toolbar's raised border: its outer bottom-right line is dark.
+    EXPECT_NE(Pixel(shot, RightOf(a->DockBounds) - 1, 10), Face());
+}
+
+TEST_F(AreaPaint, ABottomAreasFirstRowLiesAtItsBottomAndARightAreasAtItsRight) {
+    tbToolbar* a = Bar("A");
+    tbToolbar* b = Bar("B");
+    tbToolbar* c = Bar("C");
+    tbToolbar* d = Bar("D");
+    CreateWindows();
+    TToolbarDockArea* bottom = Area(TTBDAAlign::daBottom);
+    Dock(a, bottom);
+    Dock(b, bottom);
+    Paint(bottom);
+    EXPECT_EQ(a->DockBounds.topLeft(), QPoint(0, 26));
+    EXPECT_EQ(b->DockBounds.topLeft(), QPoint(0, 0));
+
+    TToolbarDockArea* right = Area(TTBDAAlign::daRight);
+    Dock(c, right);
+    Dock(d, right);
+    Paint(right);
+    ASSERT_EQ(right->width(), 54);
+    // The first row is placed by the horizontal row thickness (26) from the right edge and
+    // drawn a pixel further left; later rows step by the vertical thickness.
+    EXPECT_EQ(c->DockBounds.topLeft(), QPoint(54 - 26, 0));
+    EXPECT_EQ(d->DockBounds.topLeft(), QPoint(54 - 26 - 27, 0));
+    EXPECT_EQ(c->DockBounds.size(), QSize(27, DockedLength(c, false)));
+    const QImage shot = Shot(right);
+    // The toolbar's image is copied at its left edge less one: its dark outer line on the
+    // right falls in the area's last column.
+    EXPECT_NE(Pixel(shot, 53, 10), Face());
+}
+
+TEST_F(AreaPaint, AToolbarPastTheAreasEndIsCutOffBeforeItsFirstHiddenItemWithTheMoreArrow) {
+    tbToolbar* a = Bar("A", 2);
+    tbToolbar* b = Bar("B", 6);
+    CreateWindows();
+    const int la = DockedLength(a);
+    const int length = la + DockedLength(b) / 2;
+    TToolbarDockArea* area = Area(TTBDAAlign::daTop, length);
+    Dock(a, area);
+    Dock(b, area);
+    area->MoveToolbar(b, QPoint(la, 20));
+    ASSERT_EQ(area->DockedToolbars, Order({a, b}));
+    Paint(area);
+    Paint(area); // a's painted length is known now: nothing pushes b back further
+    ASSERT_EQ(b->DockBounds.left(), la);
+    EXPECT_EQ(b->DockBounds.width(), DockedLength(b)) << "the full size, though cut off";
+
+    // The first hidden item is the one 16 px before the area's end.
+    QPoint probe(length - la - 16, 4);
+    tbCommand* hidden = CommandAtPoint(b, area->AreaCanvas(), probe, false);
+    ASSERT_TRUE(hidden);
+    const int s = probe.x() - 1; // its near edge in b's coordinates
+    EXPECT_EQ(b->PressRect, RectLTRB(la, 0, la + s, 26));
+
+    const QImage shot = Shot(area);
+    // The hidden items are erased; the arrow stands 17 px before the end.
+    EXPECT_TRUE(AllFace(shot, RectLTRB(la + s + 1, 1, length - 17, 24)));
+    QImage arrow(15, 15, QImage::Format_ARGB32_Premultiplied);
+    arrow.fill(SysColor(SysColour::BtnFace));
+    {
+        Canvas canvas(&arrow);
+        canvas.Painter()->setBrush(SysColor(SysColour::BtnFace));
+        DrawMoreArrow(canvas, 0, 0, ArrowDirection::Right);
+    }
+    int differ = 0;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x)
+            differ += Pixel(shot, length - 17 + x, 1 + y) != (arrow.pixel(x, y) | 0xFF000000u);
+    EXPECT_EQ(differ, 0) << "the more arrow";
+    EXPECT_FALSE(AllFace(arrow, arrow.rect())) << "the arrow shows something";
+    // The border runs round the visible part: its dark right line is the area's last column.
+    EXPECT_NE(Pixel(shot, length - 1, 20), Face());
+}
+
+TEST_F(AreaPaint, AVerticalToolbarCutOffShowsTheDownArrow) {
+    tbToolbar* t = Bar("V", 8);
+    CreateWindows();
+    const int length = DockedLength(t, false) / 2;
+    TToolbarDockArea* area = Area(TTBDAAlign::daLeft, length);
+    Dock(t, area);
+    Paint(area);
+    EXPECT_EQ(t->DockOffset, length - DockedLength(t, false)) << "longer than the area";
+    EXPECT_EQ(t->DockBounds.top(), 0) << "painted from the start all the same";
+    EXPECT_LT(BottomOf(t->PressRect), length - 8);
+    const QImage shot = Shot(area);
+    QImage arrow(15, 15, QImage::Format_ARGB32_Premultiplied);
+    arrow.fill(SysColor(SysColour::BtnFace));
+    {
+        Canvas canvas(&arrow);
+        canvas.Painter()->setBrush(SysColor(SysColour::BtnFace));
+        DrawMoreArrow(canvas, 0, 0, ArrowDirection::Down);
+    }
+    int differ = 0;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x)
+            differ += Pixel(shot, 1 + x, length - 17 + y) != (arrow.pixel(x, y) | 0xFF000000u);
+    EXPECT_EQ(differ, 0);
+}
+
+// A hover invalidates two items and the paint that follows draws only there: the area's image
+// must come out exactly as painting all of it would.
+TEST_F(AreaPaint, PaintingTheUpdateRectangleAloneGivesTheSameImageAsPaintingEverything) {
+    tbToolbar* a = Bar("A", 6);
+    tbToolbar* b = Bar("B", 5);
+    tbToolbar* c = Bar("C", 4, true);
+    CreateWindows();
+    // Laid out by the host, so that all of the area shows (alone, a top area sits at −1).
+    host.resize(500, 400);
+    new AlignLayout(&host);
+    TToolbarDockArea* area = Area(TTBDAAlign::daTop, 500);
+    Dock(a, area);
+    Dock(b, area);
+    area->MoveToolbar(b, QPoint(300, 20));
+    Dock(c, area);
+    Paint(area);
+    Paint(area);
+    std::mt19937 random(7);
+    std::vector<std::pair<tbToolbar*, tbCommand*>> items;
+    for (tbToolbar* t : {a, b, c})
+        for (tbCommand* command : *t->Groups->Items(0))
+            items.emplace_back(t, command);
+    for (int step = 0; step < 40; ++step) {
+        auto [t, command] = items[random() % items.size()];
+        switch (random() % 3) {
+        case 0: // hot, as hovering sets it
+            for (tbToolbar* other : {a, b, c})
+                if (other->HotCommand) {
+                    InvalidateItem(*other, other->HotCommand);
+                    other->HotCommand = nullptr;
+                }
+            t->HotCommand = command;
+            for (const PlacedItem& item :
+                 PlaceItems(*t, area->AreaCanvas(), QRect(), ItemSizeFor(*t)))
+                if (item.command == command) {
+                    t->HotX = t->Vertical ? item.rect.y() : item.rect.x();
+                    t->HotY = t->Vertical ? item.rect.x() : item.rect.y();
+                }
+            InvalidateItem(*t, command);
+            break;
+        case 1:
+            command->Down = !command->Down;
+            InvalidateItem(*t, command);
+            break;
+        default:
+            command->Enabled = !command->Enabled;
+            InvalidateItem(*t, command);
+            break;
+        }
+        area->UpdateNow();
+        const QImage partial = area->AreaBitmap.copy();
+        area->PaintArea(area->rect());
+        ASSERT_EQ(partial, area->AreaBitmap) << "step " << step;
+    }
+}
