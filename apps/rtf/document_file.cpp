@@ -424,6 +424,7 @@ LoadResult loadPlainText(QFile& file, QTextDocument* document, const Progress& p
         document->clear();
         if (!file.seek(skip)) {
             result.error = cannotRead(file.fileName(), file.errorString());
+            result.unreadable = true;
             return result;
         }
         const bool ansi = encoding.codec == TextEncoding::Codec::Windows1252;
@@ -447,6 +448,7 @@ LoadResult loadPlainText(QFile& file, QTextDocument* document, const Progress& p
         }
         if (file.error() != QFileDevice::NoError) {
             result.error = cannotRead(file.fileName(), file.errorString());
+            result.unreadable = true;
             return result;
         }
         if (notUtf8) {
@@ -488,8 +490,10 @@ LoadResult loadOpenFile(QFile& file, FileKind kind, QTextDocument* document,
     }
     QByteArray bytes;
     result.outcome = readAll(file, &bytes, kReadShare, progress, &result.error);
-    if (result.outcome != Outcome::Done)
+    if (result.outcome != Outcome::Done) {
+        result.unreadable = result.outcome == Outcome::Failed;
         return result;
+    }
     result.outcome = Outcome::Failed;
     switch (kind.format) {
     case FileFormat::Rtf: {
@@ -533,16 +537,20 @@ LoadResult loadDocument(const QString& path, FileFormat format, QTextDocument* d
                         const LoadOptions& options) {
     QFile file(path);
     LoadResult result;
-    if (!openForReading(path, options.regularFileOnly, &file, &result.error))
+    if (!openForReading(path, options.regularFileOnly, &file, &result.error)) {
+        result.unreadable = true;
         return result;
+    }
     return loadOpenFile(file, {format, false}, document, options.progress);
 }
 
 LoadResult loadDocument(const QString& path, QTextDocument* document, const LoadOptions& options) {
     QFile file(path);
     LoadResult result;
-    if (!openForReading(path, options.regularFileOnly, &file, &result.error))
+    if (!openForReading(path, options.regularFileOnly, &file, &result.error)) {
+        result.unreadable = true;
         return result;
+    }
     // Enough to see "{\rtf" after some white space.
     const FileKind kind = fileKindFor(path, file.peek(64));
     return loadOpenFile(file, kind, document, options.progress);

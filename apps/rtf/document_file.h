@@ -73,10 +73,11 @@ struct LoadOptions {
 
 struct LoadResult {
     Outcome outcome = Outcome::Failed;
-    QString error;         // why the file could not be read
-    QStringList warnings;  // what was wrong with damaged rich text that still loaded
-    FileKind kind;         // what the file was read as
-    TextEncoding encoding; // plain text: how the file was written
+    QString error;           // why the file could not be read
+    bool unreadable = false; // the system refused to open or read it (not: it is not rich text)
+    QStringList warnings;    // what was wrong with damaged rich text that still loaded
+    FileKind kind;           // what the file was read as
+    TextEncoding encoding;   // plain text: how the file was written
 };
 
 // Reads the file into the document, replacing its content. Damaged RTF still loads, with

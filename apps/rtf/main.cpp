@@ -62,15 +62,16 @@ int main(int argc, char** argv) {
     const orrery::rtf::LoadResult loaded = orrery::rtf::loadDocument(in, *inFormat, &document);
     if (loaded.outcome != orrery::rtf::Outcome::Done) {
         fail(loaded.error);
-        return 1;
+        return loaded.unreadable ? 2 : 1;
     }
     for (const QString& warning : loaded.warnings)
         fail(QStringLiteral("warning: ") + warning);
     // Plain text is written as UTF-8 with line feeds, whatever it was read as.
     const orrery::rtf::SaveResult saved = orrery::rtf::saveDocument(out, *outFormat, document);
     if (saved.outcome != orrery::rtf::Outcome::Done) {
+        // Nothing was written: the old file, if any, is whole.
         fail(saved.error);
-        return 1;
+        return 2;
     }
     return 0;
 }
