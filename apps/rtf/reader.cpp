@@ -1128,7 +1128,11 @@ ReadReport readRtf(QByteArrayView rtf, QTextDocument* document, const ReadProgre
     document->setUndoRedoEnabled(false);
     document->clear();
     QTextCursor cursor(document);
+    // One change for the whole read: the document tells its layout and cursors once, at the
+    // end, instead of at every run of text.
+    cursor.beginEditBlock();
     const ReadReport report = Reader(rtf, cursor, Mode::Document, progress).run();
+    cursor.endEditBlock();
     document->setUndoRedoEnabled(undo);
     return report;
 }
