@@ -30,7 +30,6 @@
 
 namespace orrery {
 
-
 namespace {
 
 bool IsFloatingMenu(const tbToolbar& t) {
