@@ -432,6 +432,7 @@ void TfrmTB::setVisible(bool visible) {
     const bool was = isVisible();
     if (visible && !was) {
         ApplyWindowKind();
+        KeepOnScreen();
         QWidget::setVisible(true);
         FormShow();
         Desktop::Instance().BringToFront(this);
@@ -462,6 +463,25 @@ void TfrmTB::ApplyWindowKind() {
     if (wasVisible)
         QWidget::setVisible(true);
     m_changingKind = false;
+}
+
+// A window shows where it can be seen and reached, as native menus do: a pop-up that would run
+// off the screen's usable area moves left and up until it fits, and a floating window placed
+// off it (stored for a larger screen or a smaller scale) moves inside. User drags are left
+// alone.
+void TfrmTB::KeepOnScreen() {
+    tbToolbar* t = Toolbar;
+    if (!t || t->Docked || t->DragMoving || t->InPosChange)
+        return;
+    const QRect bounds = geometry();
+    const QPoint fitted = Desktop::FitInside(bounds, Desktop::AvailableArea(bounds));
+    if (fitted == bounds.topLeft())
+        return;
+    MoveTo(fitted.x(), fitted.y());
+    // Before its first showing the position handling records nothing: the toolbar is where it
+    // shows all the same.
+    t->Left = fitted.x();
+    t->Top = fitted.y();
 }
 
 void TfrmTB::FormShow() {

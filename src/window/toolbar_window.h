@@ -200,6 +200,7 @@ private:
     void ApplyBounds(const WindowPos& pos);
     void FormShow();
     void FormHide();
+    void KeepOnScreen();
     void ApplyWindowKind();
     struct CaptionState {
         int style = -1;

@@ -182,8 +182,14 @@ TEST_F(PopupTest, HidingTheMiddleOfThreeHidesBothNeighboursButNotATitledAncestor
 
 TEST_F(PopupTest, AtTheScreensEdgesSubMenusOpenUpwardsAndToTheLeft) {
     const QSize screen = Desktop::Instance().ScreenSize();
-    ASSERT_TRUE(
-        manager->ShowToolbarAt("File Menu", screen.width() - 60, screen.height() - 50, 0, nullptr));
+    // A long sub-menu, from a menu in the screen's bottom right-hand corner.
+    auto* more = new tbGroup;
+    for (const char* name : {"Three", "Four", "Five", "Six", "Seven", "Eight"})
+        more->Add(Command({name, name}));
+    recent->Groups->Add(more);
+    Win(recent)->Relayout();
+    ASSERT_TRUE(manager->ShowToolbarAt("File Menu", screen.width(), screen.height(), 0, nullptr));
+    ASSERT_EQ(Win(file)->geometry().bottomRight(), QPoint(screen.width() - 1, screen.height() - 1));
     Move(On(file, "&Recent"));
     Move(On(file, "&Recent"));
     const QPoint item = At(file, QPoint(file->HotX, file->HotY));
@@ -196,10 +202,11 @@ TEST_F(PopupTest, AtTheScreensEdgesSubMenusOpenUpwardsAndToTheLeft) {
     EXPECT_EQ(sub->x() + sub->width(), item.x()) << "its right edge at the item's left";
 }
 
-TEST_F(PopupTest, AToolbarsDropDownOpensAboveTheButtonNearTheBottomAndIsNeverShifted) {
+// Below a toolbar's button a drop-down moves left only as far as it takes to fit the screen.
+TEST_F(PopupTest, AToolbarsDropDownOpensAboveTheButtonNearTheBottomAndMovesLeftOnlyToFit) {
     const QSize screen = Desktop::Instance().ScreenSize();
     tbToolbar* t = Toolbar("Tools", {{{"Pick", "&Pick", "Recent Menu"}}}, false, 2, true,
-                           {screen.width() - 40, screen.height() - 50});
+                           {screen.width(), screen.height()});
     CreateWindows();
     Move(On(t, "&Pick"));
     const QPoint item = At(t, QPoint(t->HotX, t->HotY));
@@ -208,7 +215,38 @@ TEST_F(PopupTest, AToolbarsDropDownOpensAboveTheButtonNearTheBottomAndIsNeverShi
     TfrmTB* sub = Win(recent);
     ASSERT_TRUE(sub->isVisible());
     EXPECT_EQ(sub->y() + sub->height(), item.y());
-    EXPECT_EQ(sub->x(), item.x());
+    ASSERT_GT(item.x() + sub->width(), screen.width()) << "the fixture must run off";
+    EXPECT_EQ(sub->x() + sub->width(), screen.width());
+}
+
+// A pop-up that would run off the screen moves left and up until it fits, wherever it opens;
+// one that fits stays where it was asked to open.
+TEST_F(PopupTest, APopupThatWouldRunOffTheScreenMovesLeftAndUpUntilItFits) {
+    const QSize screen = Desktop::Instance().ScreenSize();
+    main->Window->MoveTo(screen.width() - Win(main)->width(), screen.height() - 200);
+    Click(On(main, "&Edit"));
+    Win(main)->timMouseNoMove.Fire();
+    const QPoint item = At(main, QPoint(main->HotX, main->HotY));
+    ASSERT_TRUE(Win(edit)->isVisible());
+    ASSERT_GT(item.x() + Win(edit)->width(), screen.width()) << "the fixture must run off";
+    EXPECT_EQ(Win(edit)->pos(), QPoint(screen.width() - Win(edit)->width(), item.y() + 19));
+    Click(On(main, "&Edit"));
+
+    struct Case {
+        QPoint at, expected;
+    };
+    const QSize size = Win(file)->size();
+    const int right = screen.width() - size.width();
+    const int bottom = screen.height() - size.height();
+    for (const Case& c : {Case{{300, 200}, {300, 200}},
+                          Case{{screen.width() - 5, 200}, {right, 200}},
+                          Case{{300, screen.height() - 5}, {300, bottom}},
+                          Case{{screen.width() + 50, screen.height() + 50}, {right, bottom}}}) {
+        ASSERT_TRUE(manager->ShowToolbarAt("File Menu", c.at.x(), c.at.y(), 0, nullptr));
+        EXPECT_EQ(Win(file)->pos(), c.expected) << "asked for " << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(QPoint(file->Left, file->Top), c.expected);
+        Win(file)->hide();
+    }
 }
 
 TEST_F(PopupTest, ASubToolbarAlreadyFloatingFlashesInsteadOfOpeningAgain) {
