@@ -27,6 +27,12 @@ int main(int argc, char** argv) {
                                  QString::fromLatin1(kApplicationTitle), text);
     });
 
+    SetQuestionHandler([](const QString& text, const QString& caption) {
+        return QMessageBox::question(QApplication::activeWindow(), caption, text,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    });
+
     RegisterBundledFont(BundledFontFolders());
 
     TMainForm form;

@@ -53,15 +53,20 @@ void ClickAtCursor();
 // An open edit field or drop-down list takes the message when the point lies on it.
 bool ForwardToOpenEditor(tbToolbar* toolbar, const MouseMessage& message, const QPoint& screen);
 
-// Where the engine meets the parts that later layers bring: edit fields and drop-down lists,
-// and dragging a command off a toolbar while customising. Unset hooks do nothing.
+// While customising, a press on an item that turned into a drag: the command under the press
+// point (toolbar coordinates) leaves the toolbar and travels on as a drag of the Customise
+// dialog's command list, to be dropped on a toolbar or nowhere (then it is gone from the
+// toolbar).
+void DragCommandOffToolbar(tbToolbar* toolbar, const QPoint& pressPoint);
+
+// Where the engine meets the parts that later layers bring: edit fields and drop-down lists.
+// Unset hooks do nothing.
 struct EngineSeam {
     std::function<void(tbToolbar*, tbCommand*)> OpenEdit;
     // left, top (screen), width of the list.
     std::function<void(tbToolbar*, tbCommand*, int, int, int)> OpenDropDown;
     std::function<void(tbToolbar*)> CommitEdit;
     std::function<bool(tbToolbar*, const MouseMessage&, const QPoint&)> ForwardToEditor;
-    std::function<void(tbToolbar*, const QPoint&)> BeginCommandDrag;
 };
 EngineSeam& Engine();
 

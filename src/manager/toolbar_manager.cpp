@@ -2,12 +2,14 @@
 
 #include "dock/dock_area.h"
 #include "layout/layouts.h"
+#include "manager/context_menus.h"
 #include "paint/painter.h"
 #include "platform/canvas.h"
 #include "platform/desktop/desktop.h"
 #include "platform/error.h"
 #include "platform/log.h"
 #include "platform/stream.h"
+#include "window/customise_form.h"
 #include "window/mouse_form.h"
 #include "window/toolbar_window.h"
 
@@ -17,7 +19,20 @@ namespace orrery {
 
 int ManagerShared::ManagerCount = 0;
 std::unique_ptr<QList<ManagerShared::HandleEntry>> ManagerShared::HandleList;
-TfrmTBEdit* ManagerShared::EditForm = nullptr;
+CustomiseDialogFactory* ManagerShared::CustomiseDialogs = nullptr;
+
+CustomiseDialogFactory::~CustomiseDialogFactory() = default;
+
+void ManagerShared::FreeEditForm() {
+    CustomiseForm* dialog = EditForm;
+    if (!dialog)
+        return;
+    EditForm = nullptr;
+    QWidget* form = dialog->Form();
+    if (form && form->isVisible())
+        form->close();
+    Desktop::Instance().FreeSoon(form);
+}
 
 TToolbarManager* ManagerShared::FindManager(quintptr hostHandle) {
     if (!HandleList)
@@ -53,6 +68,8 @@ TToolbarManager::TToolbarManager(QWidget* owner) : QObject(owner), m_owner(owner
         } catch (...) {
         }
     }
+    // The built-in context menus of every toolbar window are menus of managers.
+    ManagerShared::ContextMenus = &ContextMenus::Instance();
     Categories = std::make_unique<tbCategories>();
     Toolbars = std::make_unique<tbToolbars>(Categories.get());
     // What the toolbar writer stores of each toolbar's window.
@@ -80,12 +97,20 @@ TToolbarManager::~TToolbarManager() {
     if (KeyboardHook)
         Unsubclass();
     try {
+        if (CustomiseForm* dialog = ManagerShared::EditForm;
+            dialog && dialog->EditedManager() == this)
+            ManagerShared::FreeEditForm();
+    } catch (...) {
+    }
+    try {
         Guarded("Error Freeing Cats", [&] {
             Guarded("Error Closing ToolbarManager", [&] { FreeToolbarWindows(); });
             Categories.reset();
         });
         Guarded("Error freeing resources", [&] { Toolbars.reset(); });
         Guarded("Error freeing handle list item", [&] {
+            if (!ManagerShared::HandleList)
+                throw Error("no handle list");
             auto& list = *ManagerShared::HandleList;
             const QString key = QString::number(HostHandle);
             const auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) {
@@ -98,6 +123,11 @@ TToolbarManager::~TToolbarManager() {
         Guarded("Error freeing resources (Edit form, handle list)", [&] {
             if (--ManagerShared::ManagerCount == 0) {
                 ManagerShared::HandleList.reset();
+                try {
+                    ManagerShared::FreeEditForm();
+                } catch (...) {
+                    WriteLog(QStringLiteral("Error freeing Edit Form"));
+                }
                 ManagerShared::EditForm = nullptr;
             }
         });
@@ -443,6 +473,12 @@ void TToolbarManager::ResetToolbars() {
     } catch (...) {
         WriteLog(QStringLiteral("Exception Reverting..."));
     }
+}
+
+void TToolbarManager::Customise() {
+    ManagerShared::FreeEditForm();
+    if (ManagerShared::CustomiseDialogs)
+        ManagerShared::CustomiseDialogs->OpenCustomiseDialog(*this);
 }
 
 void TToolbarManager::Subclass() {

@@ -24,6 +24,7 @@
 
 namespace orrery {
 
+class CustomiseForm;
 class Stream;
 class TToolbarDockArea;
 class TToolbarManager;
@@ -106,6 +107,11 @@ public:
     void FreeToolbarWindows();
     void ResetToolbars();
 
+    // Opens a new Customise dialog for this manager's definitions (an open one is closed and
+    // freed first) and returns at once. Needs the dialog's library (orrery_customise), which
+    // plugs itself in; without it nothing opens.
+    void Customise();
+
     // ToolbarWindowOwner
     QWidget* HostForm() const override { return m_owner; }
     tbToolbars* OwnedToolbars() const override { return Toolbars.get(); }
@@ -150,7 +156,16 @@ private:
     bool m_chainedHandlers = false;
 };
 
-class TfrmTBEdit;
+// What opens the Customise dialog. The dialog is a layer above the manager; its library
+// installs itself as ManagerShared::CustomiseDialogs.
+class CustomiseDialogFactory {
+public:
+    virtual ~CustomiseDialogFactory();
+    // Creates the dialog for manager without owner and without a form designer (application
+    // mode), with the host form's font, initialises it for the manager's definitions and
+    // shows it modeless in front. The dialog is WindowShared::EditForm from then on.
+    virtual CustomiseForm* OpenCustomiseDialog(TToolbarManager& manager) = 0;
+};
 
 // State shared by every manager of the process. The first manager creates it; the last frees
 // the handle list and the Customise dialog. The drop-down and capture windows live until the
@@ -163,8 +178,11 @@ struct ManagerShared : WindowShared {
 
     static int ManagerCount;
     static std::unique_ptr<QList<HandleEntry>> HandleList;
-    // DropDownForm, MouseForm and CreatingToolbar come from WindowShared.
-    static TfrmTBEdit* EditForm;
+    // DropDownForm, MouseForm, CreatingToolbar and EditForm come from WindowShared.
+    static CustomiseDialogFactory* CustomiseDialogs;
+
+    // Closes the Customise dialog if it is shown, frees it and forgets it.
+    static void FreeEditForm();
 
     // The manager of a host window, or null.
     static TToolbarManager* FindManager(quintptr hostHandle);

@@ -8,6 +8,10 @@ MessageHandler& Handler() {
     static MessageHandler handler;
     return handler;
 }
+QuestionHandler& Questions() {
+    static QuestionHandler handler;
+    return handler;
+}
 } // namespace
 
 void ShowMessage(const QString& text) {
@@ -19,6 +23,17 @@ void ShowMessage(const QString& text) {
 
 MessageHandler SetMessageHandler(MessageHandler handler) {
     return std::exchange(Handler(), std::move(handler));
+}
+
+bool AskYesNo(const QString& text, const QString& caption) {
+    if (Questions())
+        return Questions()(text, caption);
+    qWarning("%s: %s (answered No)", qPrintable(caption), qPrintable(text));
+    return false;
+}
+
+QuestionHandler SetQuestionHandler(QuestionHandler handler) {
+    return std::exchange(Questions(), std::move(handler));
 }
 
 } // namespace orrery

@@ -1,5 +1,7 @@
 #include "window/shared_state.h"
 
+#include "window/context_menu_host.h"
+#include "window/customise_form.h"
 #include "window/mouse_form.h"
 #include "window/window_owner.h"
 
@@ -8,6 +10,8 @@ namespace orrery {
 tbToolbar* WindowShared::CreatingToolbar = nullptr;
 TfrmMouse* WindowShared::MouseForm = nullptr;
 TfrmDD* WindowShared::DropDownForm = nullptr;
+CustomiseForm* WindowShared::EditForm = nullptr;
+ContextMenuBuilder* WindowShared::ContextMenus = nullptr;
 
 // The capture form lives until the process ends: it may be holding the capture while any
 // manager goes away.
@@ -22,5 +26,7 @@ bool WindowShared::IgnoringMouse() {
 }
 
 ToolbarWindowOwner::~ToolbarWindowOwner() = default;
+CustomiseForm::~CustomiseForm() = default;
+ContextMenuBuilder::~ContextMenuBuilder() = default;
 
 } // namespace orrery

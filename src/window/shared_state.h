@@ -5,6 +5,8 @@
 
 namespace orrery {
 
+class ContextMenuBuilder;
+class CustomiseForm;
 class TfrmDD;
 class TfrmMouse;
 class tbToolbar;
@@ -17,6 +19,10 @@ struct WindowShared {
     static TfrmMouse* MouseForm;
     // The one drop-down list window of the process; none until edit fields have one.
     static TfrmDD* DropDownForm;
+    // The one Customise dialog of the process, or null.
+    static CustomiseForm* EditForm;
+    // Who builds the built-in context menus (the manager layer), or null.
+    static ContextMenuBuilder* ContextMenus;
 
     // The capture form, created on first use.
     static TfrmMouse& Mouse();

@@ -10,6 +10,8 @@
 //                                IsInEditBox
 //   Pop-up chain and choice      ClearHot, CloseChildPopup, FireCommand, FlashToolbar, timers,
 //                                TearOff, the right button, modal dialogs
+//   Context menus and removal    WMRButtonUp, ShowToolbarsMenu, ShowCommandMenu, Del
+//   Drop target                  FormDragOver, FormDragDrop, the caret and its timer
 //   Input                        MouseInput, event, closeEvent
 
 #include "window/toolbar_window.h"
@@ -18,14 +20,18 @@
 #include "engine/hit_test_cache.h"
 #include "engine/mouse_engine.h"
 #include "layout/layouts.h"
+#include "model/edits.h"
 #include "model/toolbars.h"
 #include "paint/painter.h"
 #include "paint/primitives.h"
 #include "paint/shared.h"
 #include "platform/colours.h"
+#include "platform/desktop/caret.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/top_level.h"
 #include "platform/messagebox.h"
+#include "window/context_menu_host.h"
+#include "window/customise_form.h"
 #include "window/mouse_form.h"
 #include "window/shared_state.h"
 #include "window/window_owner.h"
@@ -114,11 +120,13 @@ TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     SetTopLevelKind(this, TopLevelKind::Floating);
     QWidget::setGeometry(0, 0, 387, 247); // the design size
     Desktop::Instance().AddWindow(this);
+    // New system colours (the application's palette changed): all of the window again.
+    connect(&SysColourNotifier::Instance(), &SysColourNotifier::changed, this,
+            [this] { InvalidateRect(rect()); });
 
     timMouseNoMove.OnTimer = [this] { timMouseNoMoveTimer(); };
     timerFlash.OnTimer = [this] { timerFlashTimer(); };
-    // The drop caret of dropping commands is removed here once there is one.
-    timCaretKill.OnTimer = [] {};
+    timCaretKill.OnTimer = [this] { timCaretKillTimer(); };
 
     Toolbar = WindowShared::CreatingToolbar;
     if (Toolbar) {
@@ -642,7 +650,7 @@ void PaintToolbarWindow(tbToolbar& t, Canvas& canvas, const QSize& size, const Q
             titleRight += c - 2;
         const QRect title = RectLTRB(6, 4, titleRight, c);
         if (update.intersects(title)) {
-            p.setPen(Qt::white);
+            p.setPen(SysColor(SysColour::CaptionText));
             p.setBrush(SysColor(SysColour::ActiveCaption));
             p.setBackground(SysColor(SysColour::ActiveCaption));
             p.setBackgroundMode(Qt::OpaqueMode);
@@ -1084,6 +1092,173 @@ void TfrmTB::WMRButtonDown(const MouseMessage& message) {
         desktop.Send(under, MouseMsg::RButtonDown, under->mapFromGlobal(screen), message.keys);
 }
 
+// --- Context menus and removal
+
+void TfrmTB::WMRButtonUp(const MouseMessage& message) {
+    tbToolbar* t = Toolbar;
+    if (!t)
+        return;
+    ContextToolbar = t;
+    ContextCommand = t->HotCommand;
+    ContextX = t->HotX;
+    ContextY = t->HotY;
+    ContextGroup = t->HotGroup;
+    ContextIndex = t->HotIndex;
+    if (t->IsContextMenu)
+        return;
+    if (!t->Customising) {
+        // Only titled floating toolbars and torn-off menus of a manager offer the toolbars;
+        // the Customise dialog's own toolbars do not.
+        if (t->CaptionStyle == 2 && m_owner && !OwnedByCustomiseDialog()) {
+            ClearHot();
+            ShowToolbarsMenu(m_owner);
+        }
+        return;
+    }
+    const bool firstItem = ContextGroup == t->Groups->First() && ContextIndex == 0;
+    if (t->CaptionStyle != 0 && ContextCommand && !firstItem) {
+        ClearHot();
+        ShowCommandMenu(t);
+    }
+}
+
+void TfrmTB::ShowToolbarsMenu(ToolbarWindowOwner* manager) {
+    if (WindowShared::ContextMenus)
+        WindowShared::ContextMenus->ShowToolbarsMenu(*this, manager);
+}
+
+void TfrmTB::ShowCommandMenu(tbToolbar* toolbar) {
+    if (WindowShared::ContextMenus)
+        WindowShared::ContextMenus->ShowCommandMenu(*this, toolbar);
+}
+
+void TfrmTB::Del() {
+    tbToolbar* t = Toolbar;
+    if (!t)
+        return;
+    try {
+        if (t->Groups->IndexOf(t->HotGroup) < 0)
+            return;
+        if (!RemoveOccurrence(*t->Groups, t->HotGroup, t->HotIndex)) {
+            ShowMessage(QStringLiteral("Error Deleting command/group from Toolbar"));
+            return;
+        }
+        // The group may be gone with its last entry.
+        t->HotGroup = nullptr;
+        t->HotIndex = 0;
+        try {
+            Relayout();
+        } catch (...) {
+            ShowMessage(QStringLiteral("Error Relayouting after deleting command from Toolbar"));
+        }
+    } catch (...) {
+        ShowMessage(QStringLiteral("Error Deleting command from Toolbar"));
+    }
+}
+
+// --- Drop target
+
+QWidget* TfrmTB::CaretWindow() const {
+    if (Toolbar && Toolbar->Docked)
+        return Toolbar->DockArea;
+    return const_cast<TfrmTB*>(this);
+}
+
+bool TfrmTB::OwnedByCustomiseDialog() const {
+    CustomiseForm* dialog = WindowShared::EditForm;
+    return m_owner && dialog && m_owner->HostForm() && m_owner->HostForm() == dialog->Form();
+}
+
+void TfrmTB::FormDragOver(DragSource& source, int x, int y, DragState state, bool& accept) {
+    tbToolbar* t = Toolbar;
+    accept = t && source.Tag() == kCommandListTag && !OwnedByCustomiseDialog();
+    if (!accept)
+        return;
+    Caret& caret = Caret::Instance();
+    QWidget* caretWindow = CaretWindow();
+    if (caret.Hide(caretWindow))
+        caret.Destroy();
+    // The drag left the toolbar or ended without a drop here: the caret goes with it.
+    if (state == DragState::Leave)
+        return;
+
+    QPoint p(x, y);
+    tbCommand* command = CommandAtPoint(t, m_canvas, p, true);
+    if (!command) {
+        // Past the end of the toolbar a drop starts a new group; no caret shows there.
+        accept = t->InsertAfter;
+        return;
+    }
+    if (t->InsertAfter) {
+        p.rx() += command->Width(m_canvas, t->IsMenu, t->Docked);
+        if (t->IsMenu && !t->Docked)
+            p.ry() += 23;
+    }
+    if (t->Docked) {
+        if (t->Vertical)
+            p += QPoint(t->DockBounds.top(), t->DockBounds.left());
+        else
+            p += t->DockBounds.topLeft();
+    }
+    const int itemHeight = t->IsMenu || t->IsMainMenu ? 19 : 22;
+    QRect r;
+    if (t->IsMenu && !t->Docked)
+        r = RectLTRB(2, p.y() - 1, width() - 2, p.y() + 1);
+    else if (t->Vertical && t->Docked)
+        r = RectLTRB(p.y() - 1, p.x() - 1, p.y() - 1 + itemHeight + 2, p.x() + 1);
+    else
+        r = RectLTRB(p.x() - 1, p.y() - 1, p.x() + 1, p.y() + itemHeight + 2);
+    if (!caretWindow)
+        return;
+    caret.Create(caretWindow, r.size());
+    caret.SetPos(r.topLeft());
+    caret.Show(caretWindow);
+    timCaretKill.SetEnabled(true);
+}
+
+void TfrmTB::FormDragDrop(DragSource& source, int x, int y) {
+    tbToolbar* t = Toolbar;
+    if (!t || source.Tag() != kCommandListTag)
+        return;
+    Caret::Instance().Destroy();
+    CustomiseForm* dialog = WindowShared::EditForm;
+    if (!dialog)
+        return;
+    const QString caption = source.DraggedText();
+    tbCommand* dropped = nullptr;
+    for (tbCommand* command : dialog->CurrentCommands())
+        if (command->Caption == caption) {
+            dropped = command;
+            break;
+        }
+    if (!dropped)
+        return;
+    QPoint p(x, y);
+    InsertPlace place;
+    if (CommandAtPoint(t, m_canvas, p, true))
+        place = {t->HotGroup, t->HotIndex, t->InsertAfter};
+    InsertCommand(*t->Groups, dropped, place);
+    Relayout();
+}
+
+void TfrmTB::timCaretKillTimer() {
+    QWidget* caretWindow = CaretWindow();
+    Caret& caret = Caret::Instance();
+    Desktop& desktop = Desktop::Instance();
+    if (desktop.WindowAt(desktop.CursorPos()) != caretWindow && caret.Hide(caretWindow)) {
+        caret.Destroy();
+        timCaretKill.SetEnabled(false);
+    }
+}
+
+void TfrmTB::DragOver(DragSource& source, const QPoint& point, DragState state, bool& accept) {
+    FormDragOver(source, point.x(), point.y(), state, accept);
+}
+
+void TfrmTB::DragDrop(DragSource& source, const QPoint& point) {
+    FormDragDrop(source, point.x(), point.y());
+}
+
 void TfrmTB::ModalDialogOpened() {
     timMouseNoMove.SetEnabled(false);
     tbToolbar* t = Toolbar;
@@ -1124,7 +1299,8 @@ void TfrmTB::MouseInput(const MouseMessage& message) {
         WMRButtonDown(message);
         break;
     case MouseMsg::RButtonUp:
-        break; // context menus come with their own layer
+        WMRButtonUp(message);
+        break;
     }
 }
 

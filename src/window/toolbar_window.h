@@ -12,12 +12,15 @@
 //   Showing and hiding      the pop-up chain closes from the inside out
 //   Painting and zones      off-screen bitmap, caption, close button, hint area
 //   Pop-up chain and choice ClearHot, CloseChildPopup, FireCommand, FlashToolbar, the timers
+//   Context menus, removal  the right button's release, the two built-in menus, Del
+//   Drop target             commands dragged from the Customise dialog, the insertion caret
 //
 // Mouse input reaches the window through Desktop's entry point (MouseInput) and goes to the
 // mouse engine; the engine calls back into the window for the window's parts.
 
 #include "paint/surface.h"
 #include "platform/canvas.h"
+#include "platform/desktop/drag_session.h"
 #include "platform/desktop/hint_area.h"
 #include "platform/desktop/mouse_message.h"
 #include "platform/desktop/timer.h"
@@ -65,7 +68,7 @@ QRect ToolbarWindowItemsRect(const tbToolbar& toolbar, const QSize& size);
 // height of 15 pixels.
 QFont ToolbarFontFrom(QFont font);
 
-class TfrmTB : public QWidget, public MouseReceiver {
+class TfrmTB : public QWidget, public MouseReceiver, public DropTarget {
     Q_OBJECT
 public:
     // Shows WindowShared::CreatingToolbar. A manager owns the window (owner); a window owned by
@@ -166,6 +169,29 @@ public:
     // A modal dialog opened and blocks the window: a pop-up closes, any other window closes its
     // pop-ups and forgets the mouse, as native menus and toolbars do.
     void ModalDialogOpened();
+
+    // --- Context menus and removal
+    // The right button was released: the context snapshot is taken and, depending on the
+    // mode, the toolbars menu or the command menu opens.
+    void WMRButtonUp(const MouseMessage& message);
+    void ShowToolbarsMenu(ToolbarWindowOwner* manager);
+    void ShowCommandMenu(tbToolbar* toolbar);
+    // Removes the hot item (HotGroup, HotIndex) from the toolbar; the command stays in the
+    // catalogue.
+    void Del();
+
+    // --- Drop target. x, y are toolbar coordinates (window coordinates while floating; a dock
+    // area passes them converted for its docked toolbar).
+    void FormDragOver(DragSource& source, int x, int y, DragState state, bool& accept);
+    void FormDragDrop(DragSource& source, int x, int y);
+    void timCaretKillTimer();
+    // Where the insertion caret of this toolbar shows: its dock area while docked, else this.
+    QWidget* CaretWindow() const;
+    // Whether the window belongs to a manager of the Customise dialog (its property toolbars).
+    bool OwnedByCustomiseDialog() const;
+    // DropTarget
+    void DragOver(DragSource& source, const QPoint& point, DragState state, bool& accept) override;
+    void DragDrop(DragSource& source, const QPoint& point) override;
 
     // The measured item positions of the hit test, kept while the layout stays the same.
     HitTestCache& HitCache() const;

@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir logDir;
     qputenv("ORRERY_LOG", QDir(logDir.path()).filePath(QStringLiteral("LOG.TXT")).toLocal8Bit());
+    // Settings (the Customise dialog's position) go to a file of the run's own.
+    qputenv("ORRERY_SETTINGS",
+            QDir(logDir.path()).filePath(QStringLiteral("orrery.ini")).toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setPalette(orrery::ClassicPalette());
     orrery::SetSysColorsFromPalette(orrery::ClassicPalette());
@@ -23,6 +26,10 @@ int main(int argc, char** argv) {
     // A message box nobody expected is a test failure, not a dialog that blocks the run.
     orrery::SetMessageHandler([](const QString& text) {
         ADD_FAILURE() << "unexpected message box: " << text.toStdString();
+    });
+    orrery::SetQuestionHandler([](const QString& text, const QString&) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return false;
     });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop.h"
 
+#include "platform/desktop/drag_session.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -44,13 +46,18 @@ Desktop::Desktop() {
 
 // --- Capture
 
-QWidget* Desktop::SetCapture(QWidget* window) {
+QWidget* Desktop::SetCapture(QWidget* window, CaptureGrab grab) {
     QWidget* previous = m_capture;
     if (window && BlockedByModal(window))
         return previous;
     m_capture = window;
-    if (m_realDisplay && window)
-        GrabFor(window);
+    m_captureGrab = grab;
+    if (m_realDisplay && window) {
+        if (grab == CaptureGrab::Pointer)
+            GrabFor(window);
+        else
+            ReleaseGrab();
+    }
     return previous;
 }
 
@@ -228,6 +235,9 @@ void Desktop::Input(MouseMsg msg, const QPoint& screen, int keys) {
     if (!m_realDisplay)
         m_cursor = screen;
     m_messagePos = screen;
+    // A running drag session takes all input until it ends.
+    if (DragSession::Input(msg, screen, keys))
+        return;
     if (m_drag && DragInput(msg, screen))
         return;
     QWidget* receiver = m_capture ? m_capture.data() : WindowAt(screen);
