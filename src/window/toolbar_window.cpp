@@ -784,11 +784,16 @@ void TfrmTB::paintEvent(QPaintEvent* event) {
     // it was last painted, it is painted again.
     if (Toolbar) {
         const CaptionState look = CaptionLook();
-        if (update.top() > 0 && look != m_paintedCaption)
-            InvalidateRect(QRect(0, 0, width(), CaptionHeight(*Toolbar)));
+        if (update.top() > 0)
+            InvalidateCaptionIfChanged();
         if (update.top() < CaptionHeight(*Toolbar))
             m_paintedCaption = look;
     }
+}
+
+void TfrmTB::InvalidateCaptionIfChanged() {
+    if (Toolbar && CaptionLook() != m_paintedCaption)
+        InvalidateRect(QRect(0, 0, width(), CaptionHeight(*Toolbar)));
 }
 
 // Everything the caption band's pixels depend on.

@@ -153,6 +153,9 @@ public:
     // Invalidate everything and paint at once / paint what is invalid at once.
     void Repaint();
     void UpdateNow();
+    // Marks the caption band for repainting when what it shows (CaptionHot, say) changed since
+    // it was last painted.
+    void InvalidateCaptionIfChanged();
 
     // --- Pop-up chain and choice
     void ClearHot();

@@ -4,6 +4,9 @@
 
 #include "kit_fixture.h"
 
+#include "platform/application.h"
+#include "platform/colours.h"
+
 #include <QDialog>
 
 using namespace orrery;
@@ -246,6 +249,42 @@ TEST_F(PopupTest, APopupThatWouldRunOffTheScreenMovesLeftAndUpUntilItFits) {
         EXPECT_EQ(Win(file)->pos(), c.expected) << "asked for " << c.at.x() << "," << c.at.y();
         EXPECT_EQ(QPoint(file->Left, file->Top), c.expected);
         Win(file)->hide();
+    }
+}
+
+// The strip is hot, and its hint is the application's, only while the pointer is on it: what
+// the screen shows after the pointer moves off it, once pending repaints are done.
+TEST_F(PopupTest, ATearOffStripIsHotWithItsHintOnlyWhileThePointerIsOnIt) {
+    file->CaptionStyle = 1;
+    Command({"Open", "&Open"})->Hint = QStringLiteral("Open a file");
+    OpenFile();
+    TfrmTB* w = Win(file);
+    const QPoint strip = At(file, QPoint(20, 6));
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        return QColor(w->PaintBitmap.pixel(20, 6));
+    };
+    const QString drag = QStringLiteral("Drag here to make this menu float");
+    struct Case {
+        const char* where;
+        QPoint to;
+        QString hint;
+    };
+    for (const Case& c : {Case{"onto an item with a hint", On(file, "&Open"), "Open a file"},
+                          Case{"onto an item without one", On(file, "E&xit"), ""},
+                          Case{"out of the menu", At(file, QPoint(w->width() + 40, 6)), ""},
+                          Case{"onto the menu bar", On(main, "&File"), ""}}) {
+        Move(strip);
+        Move(strip);
+        ASSERT_TRUE(w->isVisible()) << c.where;
+        ASSERT_TRUE(w->CaptionHot) << c.where;
+        ASSERT_EQ(shown(), SysColor(SysColour::ActiveCaption)) << c.where;
+        ASSERT_EQ(Application::Instance().Hint(), drag) << c.where;
+        Move(c.to);
+        Move(c.to);
+        EXPECT_FALSE(w->CaptionHot) << c.where;
+        EXPECT_EQ(shown(), SysColor(SysColour::InactiveCaption)) << c.where;
+        EXPECT_EQ(Application::Instance().Hint(), c.hint) << c.where;
     }
 }
 
