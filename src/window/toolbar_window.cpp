@@ -502,6 +502,8 @@ void TfrmTB::FormShow() {
 // A cascade of menus closes from the inside out: a hidden pop-up hides its parent when that is
 // a menu too, and its child in any case.
 void TfrmTB::FormHide() {
+    // What the hidden window showed in the status bar goes with it.
+    SetHintArea(0, 0, 0, 0, QString());
     if (TfrmTB* parent = ParentPopup) {
         ParentPopup = nullptr;
         parent->ChildActive = false;
@@ -1055,6 +1057,9 @@ void TfrmTB::TearOff() {
     if (!t)
         return;
     t->CaptionStyle = 2;
+    // The strip and its hint are gone; the pointer may leave the titled window before it moves
+    // in it.
+    SetHintArea(0, 0, 0, 0, QString());
     if (TfrmTB* parent = ParentPopup) {
         if (parent->Toolbar && parent->Toolbar->CaptionStyle < 2) {
             parent->hide();

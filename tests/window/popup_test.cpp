@@ -57,6 +57,10 @@ protected:
     tbToolbar* other = nullptr;
 };
 
+std::string Hint() {
+    return Application::Instance().Hint().toStdString();
+}
+
 } // namespace
 
 TEST_F(PopupTest, AClickOnAMenuBarItemShowsItsPopupBelowItAndKeepsTheItemHot) {
@@ -264,11 +268,11 @@ TEST_F(PopupTest, ATearOffStripIsHotWithItsHintOnlyWhileThePointerIsOnIt) {
         QCoreApplication::processEvents();
         return QColor(w->PaintBitmap.pixel(20, 6));
     };
-    const QString drag = QStringLiteral("Drag here to make this menu float");
+    const std::string drag = "Drag here to make this menu float";
     struct Case {
         const char* where;
         QPoint to;
-        QString hint;
+        std::string hint;
     };
     for (const Case& c : {Case{"onto an item with a hint", On(file, "&Open"), "Open a file"},
                           Case{"onto an item without one", On(file, "E&xit"), ""},
@@ -279,13 +283,52 @@ TEST_F(PopupTest, ATearOffStripIsHotWithItsHintOnlyWhileThePointerIsOnIt) {
         ASSERT_TRUE(w->isVisible()) << c.where;
         ASSERT_TRUE(w->CaptionHot) << c.where;
         ASSERT_EQ(shown(), SysColor(SysColour::ActiveCaption)) << c.where;
-        ASSERT_EQ(Application::Instance().Hint(), drag) << c.where;
+        ASSERT_EQ(Hint(), drag) << c.where;
         Move(c.to);
         Move(c.to);
         EXPECT_FALSE(w->CaptionHot) << c.where;
         EXPECT_EQ(shown(), SysColor(SysColour::InactiveCaption)) << c.where;
-        EXPECT_EQ(Application::Instance().Hint(), c.hint) << c.where;
+        EXPECT_EQ(Hint(), c.hint) << c.where;
     }
+    // Closed under a resting pointer (by a key, say), the menu takes its hint along.
+    Move(strip);
+    Move(strip);
+    ASSERT_EQ(Hint(), drag);
+    w->hide();
+    EXPECT_EQ(Hint(), "");
+}
+
+// A hint leaves the status bar with what it belongs to: the strip's when a drag tears the menu
+// off (the pointer may leave the new window without moving in it), an item's when choosing it
+// closes its menu.
+TEST_F(PopupTest, TheStripsHintGoesWithTheStripAndAnItemsWithItsMenu) {
+    file->CaptionStyle = 1;
+    OpenFile();
+    TfrmTB* w = Win(file);
+    const QPoint strip = At(file, QPoint(20, 6));
+    Move(strip);
+    Move(strip);
+    ASSERT_EQ(Hint(), "Drag here to make this menu float");
+    Press(strip);
+    Move(strip + QPoint(30, 40));
+    ASSERT_EQ(file->CaptionStyle, 2) << "torn off";
+    EXPECT_EQ(Hint(), "");
+    Release(strip + QPoint(30, 40));
+    EXPECT_EQ(Hint(), "");
+    Move(At(file, QPoint(w->width() + 60, w->height() + 60)));
+    EXPECT_EQ(Hint(), "");
+
+    Command({"Cut", "Cu&t"})->Hint = QStringLiteral("Cut the selection");
+    Click(On(main, "&Edit"));
+    Win(main)->timMouseNoMove.Fire();
+    ASSERT_TRUE(Win(edit)->isVisible());
+    Move(On(edit, "Cu&t"));
+    Move(On(edit, "Cu&t"));
+    ASSERT_EQ(Hint(), "Cut the selection");
+    Click(On(edit, "Cu&t"));
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_FALSE(Win(edit)->isVisible());
+    EXPECT_EQ(Hint(), "");
 }
 
 TEST_F(PopupTest, ASubToolbarAlreadyFloatingFlashesInsteadOfOpeningAgain) {
