@@ -245,10 +245,10 @@ TEST_F(PopupTest, APopupThatWouldRunOffTheScreenMovesLeftAndUpUntilItFits) {
     const QSize size = Win(file)->size();
     const int right = screen.width() - size.width();
     const int bottom = screen.height() - size.height();
-    for (const Case& c : {Case{{300, 200}, {300, 200}},
-                          Case{{screen.width() - 5, 200}, {right, 200}},
-                          Case{{300, screen.height() - 5}, {300, bottom}},
-                          Case{{screen.width() + 50, screen.height() + 50}, {right, bottom}}}) {
+    for (const Case& c :
+         {Case{{300, 200}, {300, 200}}, Case{{screen.width() - 5, 200}, {right, 200}},
+          Case{{300, screen.height() - 5}, {300, bottom}},
+          Case{{screen.width() + 50, screen.height() + 50}, {right, bottom}}}) {
         ASSERT_TRUE(manager->ShowToolbarAt("File Menu", c.at.x(), c.at.y(), 0, nullptr));
         EXPECT_EQ(Win(file)->pos(), c.expected) << "asked for " << c.at.x() << "," << c.at.y();
         EXPECT_EQ(QPoint(file->Left, file->Top), c.expected);
