@@ -164,6 +164,9 @@ public:
     // Invalidate everything and paint at once / paint what is invalid at once.
     void Repaint();
     void UpdateNow();
+    // Marks the caption band for repainting when what it shows (CaptionHot, say) changed since
+    // it was last painted.
+    void InvalidateCaptionIfChanged();
 
     // --- Pop-up chain and choice
     void ClearHot();
@@ -256,6 +259,7 @@ private:
     void ApplyBounds(const WindowPos& pos);
     void FormShow();
     void FormHide();
+    void KeepOnScreen();
     // The window hides: an open edit field closes, and the keyboard goes back to the host.
     void LeaveKeyboard();
 
