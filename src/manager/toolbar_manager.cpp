@@ -15,6 +15,7 @@
 #include "window/toolbar_window.h"
 
 #include <QFile>
+#include <QStatusBar>
 
 namespace orrery {
 
@@ -508,6 +509,10 @@ bool TToolbarManager::ResetToDefaults() {
     if (m_defaultsFile.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
     MemoryStream stream(file.readAll());
+    // The areas let go of the toolbars before they go.
+    for (tbToolbar* toolbar : *Toolbars)
+        if (toolbar->Docked)
+            UndockToolbar(toolbar->Name);
     FreeToolbarWindows();
     Toolbars->ClearToolbars();
     while (!Categories->IsEmpty()) {
@@ -532,6 +537,10 @@ void TToolbarManager::SetToolbarsLocked(bool locked) {
 }
 
 void TToolbarManager::ReportUserDefinitions(const QString& line) {
+    // The host form's status bar, where it has one, says so too.
+    if (m_owner)
+        if (auto* bar = m_owner->findChild<QStatusBar*>())
+            bar->showMessage(line);
     emit userDefinitionsProblem(line);
 }
 

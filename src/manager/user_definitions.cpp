@@ -13,6 +13,7 @@
 #include "manager/toolbar_manager.h"
 #include "platform/ansi.h"
 #include "platform/canvas.h"
+#include "platform/error.h"
 #include "platform/log.h"
 #include "platform/stream.h"
 #include "stream/tags.h"
@@ -25,7 +26,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <algorithm>
@@ -194,7 +194,7 @@ QString DescribeProblem(UserFileProblem problem, const QString& systemReason) {
     case UserFileProblem::Unreadable:
         return QStringLiteral("it cannot be read: %1").arg(systemReason);
     case UserFileProblem::Incomplete:
-        return QStringLiteral("it is cut short");
+        return QStringLiteral("it is cut short, or not a file of saved toolbars");
     case UserFileProblem::Damaged:
         return systemReason.isEmpty() ? QStringLiteral("it is damaged") : systemReason;
     case UserFileProblem::Newer:
@@ -217,7 +217,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Close) {
-            m_pending = m_owner.Snapshot();
+            m_pending = m_owner.TakeSnapshot();
             m_closing = true;
             // A refused close leaves no hide behind it.
             QMetaObject::invokeMethod(
@@ -291,16 +291,13 @@ bool UserDefinitions::Load() {
         problem = UserFileProblem::Damaged;
         reason = QStringLiteral("it is larger than any toolbar definitions");
     } else {
-        QFile file(m_file);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // The kit's bounded reader: a file that grows meanwhile, or is swapped for a device or
+        // a pipe, is refused rather than read without end.
+        try {
+            bytes = ReadRegularFile(m_file, kUserDefinitionsMaxSize);
+        } catch (const FileError& error) {
             problem = UserFileProblem::Unreadable;
-            reason = file.errorString();
-        } else {
-            bytes = file.read(kUserDefinitionsMaxSize + 1);
-            if (file.error() != QFileDevice::NoError) {
-                problem = UserFileProblem::Unreadable;
-                reason = file.errorString();
-            }
+            reason = QString::fromStdString(error.Reason());
         }
     }
 
@@ -316,7 +313,15 @@ bool UserDefinitions::Load() {
                 MemoryStream stream(decoded.stream);
                 read.categories->ReadData(&stream);
                 read.toolbars->ReadData(canvas, &stream);
-                whole = stream.Remaining() == 0;
+                // The readers skip what they do not know and stop early at an end they did
+                // not expect. What the kit wrote it writes again byte for byte, so the read
+                // is whole exactly when writing it gives the stream back.
+                if (stream.Remaining() == 0) {
+                    MemoryStream again;
+                    read.categories->WriteData(again);
+                    read.toolbars->WriteData(again);
+                    whole = again.Data() == decoded.stream;
+                }
             } catch (...) {
             }
             if (whole && PlacementsFit(decoded.arrangement, *read.toolbars)) {
@@ -358,8 +363,7 @@ QString UserDefinitions::KeepAside(UserFileProblem problem) const {
                            : problem == UserFileProblem::Unreadable ? QStringLiteral(".unreadable")
                                                                     : QStringLiteral(".damaged");
     for (int n = 1; n < 1000; ++n) {
-        const QString name =
-            m_file + suffix + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const QString name = m_file + suffix + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
         if (QFileInfo::exists(name))
             continue;
         // rename never replaces a file that appeared meanwhile.
@@ -395,17 +399,19 @@ QByteArray UserDefinitions::Snapshot() const {
     return EncodeUserDefinitions(stream.Data(), CurrentArrangement());
 }
 
-bool UserDefinitions::Save() {
-    QByteArray bytes;
+QByteArray UserDefinitions::TakeSnapshot() {
     try {
-        bytes = Snapshot();
+        return Snapshot();
     } catch (...) {
         Report(QStringLiteral("The toolbars could not be saved to %1: they could not be written "
                               "out.")
                    .arg(QDir::toNativeSeparators(m_file)));
-        return false;
+        return QByteArray();
     }
-    return Write(bytes);
+}
+
+bool UserDefinitions::Save() {
+    return Write(TakeSnapshot());
 }
 
 bool UserDefinitions::Write(const QByteArray& bytes) {
@@ -426,10 +432,11 @@ bool UserDefinitions::Write(const QByteArray& bytes) {
         reason = QString::fromLocal8Bit(error.message());
     } else {
         // Whole or not at all: the old file stays until the new one is complete.
-        QSaveFile file(m_file);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.commit())
-            reason = file.errorString();
+        try {
+            WriteFileAtomically(m_file, bytes);
+        } catch (const FileError& failure) {
+            reason = QString::fromStdString(failure.Reason());
+        }
     }
     if (reason.isEmpty())
         return true;

@@ -112,6 +112,8 @@ private:
     class CloseWatch;
     void Report(const QString& line);
     QByteArray Snapshot() const;
+    // Snapshot, or empty when it could not be taken (reported).
+    QByteArray TakeSnapshot();
     UserArrangement CurrentArrangement() const;
     void ApplyArrangement(const UserArrangement& arrangement);
     bool Write(const QByteArray& bytes);
