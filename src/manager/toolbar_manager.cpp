@@ -105,6 +105,14 @@ TToolbarManager::~TToolbarManager() {
     } catch (...) {
     }
     try {
+        // A dock area can outlive the manager (it is the form's child): it must not keep
+        // toolbars that are about to be freed.
+        Guarded("Error leaving dock areas", [&] {
+            for (tbToolbar* toolbar : *Toolbars) {
+                TToolbarDockArea::ForgetToolbar(toolbar);
+                toolbar->DockArea = nullptr;
+            }
+        });
         Guarded("Error Freeing Cats", [&] {
             // The host's dock areas may outlive the manager: they forget its toolbars, without
             // arranging or repainting (the host may be going too). An area that went first has
