@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 
 #include <cmath>
 #include <cstring>
@@ -646,6 +647,7 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
         categories.WriteData(stream);
     bool toolbarsWritten = false;
     tbToolbars toolbars(&categories);
+    QSet<const tbCommand*> placed; // the catalogue's commands that stand on some toolbar
     const QJsonArray toolbarList = check.Array(root, "toolbars", QString());
     for (int i = 0; i < toolbarList.size(); ++i) {
         const QString where = Checker::At(QStringLiteral("toolbars"), i);
@@ -699,6 +701,8 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
                                        .arg(caption));
                     command = standIns.AddCommand();
                     command->Caption = caption;
+                } else {
+                    placed.insert(command);
                 }
                 group->Add(command);
             }
@@ -714,7 +718,7 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
 
     // A key chooses one command only: a second command on a toolbar with the same shortcut never
     // reacts to it.
-    for (const ShortcutConflict& pair : ShortcutConflicts(categories, toolbars))
+    for (const ShortcutConflict& pair : ShortcutConflicts(categories, placed))
         check.Warn(Checker::At(placeOf.value(pair.second), "ShortCut"),
                    QStringLiteral("%1 is already the shortcut of \"%2\" (%3); both stand on "
                                   "toolbars, and the key chooses only one of them")

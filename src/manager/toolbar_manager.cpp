@@ -114,18 +114,6 @@ TToolbarManager::~TToolbarManager() {
             }
         });
         Guarded("Error Freeing Cats", [&] {
-            // The host's dock areas may outlive the manager: they forget its toolbars, without
-            // arranging or repainting (the host may be going too). An area that went first has
-            // let go of them already.
-            for (tbToolbar* toolbar : *Toolbars)
-                if (TToolbarDockArea* area = toolbar->DockArea) {
-                    area->DockedToolbars.removeAll(toolbar);
-                    if (area->HotToolbar == toolbar)
-                        area->HotToolbar = nullptr;
-                    if (area->PressedToolbar == toolbar)
-                        area->PressedToolbar = nullptr;
-                    toolbar->DockArea = nullptr;
-                }
             Guarded("Error Closing ToolbarManager", [&] { FreeToolbarWindows(); });
             Categories.reset();
         });

@@ -46,7 +46,11 @@ const tbCommand* ShortcutHolder(const tbToolbars& toolbars, TShortCut shortCut,
 
 QList<ShortcutConflict> ShortcutConflicts(const tbCategories& categories,
                                           const tbToolbars& toolbars) {
-    const QSet<const tbCommand*> placed = PlacedCommands(toolbars);
+    return ShortcutConflicts(categories, PlacedCommands(toolbars));
+}
+
+QList<ShortcutConflict> ShortcutConflicts(const tbCategories& categories,
+                                          const QSet<const tbCommand*>& placed) {
     QHash<TShortCut, const tbCommand*> firstWith;
     QList<ShortcutConflict> conflicts;
     for (const tbCategory* category : categories)

@@ -9,6 +9,7 @@
 #include "platform/shortcut.h"
 
 #include <QList>
+#include <QSet>
 
 namespace orrery {
 
@@ -31,5 +32,8 @@ struct ShortcutConflict {
 };
 QList<ShortcutConflict> ShortcutConflicts(const tbCategories& categories,
                                           const tbToolbars& toolbars);
+// The same, given the commands that stand on toolbars.
+QList<ShortcutConflict> ShortcutConflicts(const tbCategories& categories,
+                                          const QSet<const tbCommand*>& placed);
 
 } // namespace orrery
