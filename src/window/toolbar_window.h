@@ -159,6 +159,9 @@ public:
     // Invalidate everything and paint at once / paint what is invalid at once.
     void Repaint();
     void UpdateNow();
+    // Marks the caption band for repainting when what it shows (CaptionHot, say) changed since
+    // it was last painted.
+    void InvalidateCaptionIfChanged();
 
     // --- Pop-up chain and choice
     void ClearHot();
@@ -232,6 +235,7 @@ private:
     void ApplyBounds(const WindowPos& pos);
     void FormShow();
     void FormHide();
+    void KeepOnScreen();
     void ApplyWindowKind();
     struct CaptionState {
         int style = -1;
