@@ -50,6 +50,9 @@ public:
                                   TfrmTB* parentWindow) = 0;
     // Raises OnDropdown: the host fills values with the lines of the list.
     virtual void Dropdown(const QString& category, const QString& command, QStringList& values) = 0;
+    // Whether the user has locked the toolbars: no toolbar may then be moved, docked, undocked
+    // or resized by the mouse. Never, unless the owner offers the lock.
+    virtual bool ToolbarsLocked() const { return false; }
 };
 
 } // namespace orrery
