@@ -424,6 +424,22 @@ void TMainForm::FileOpen() {
     SelectionChange();
 }
 
+bool TMainForm::OpenFile(const QString& path) {
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    if (!info.exists()) {
+        SetFileName(absolute);
+        m_fileFormat = SaveFormatFor(absolute);
+        return true;
+    }
+    if (!LoadFile(absolute))
+        return false;
+    SetFileName(absolute);
+    RichEdit1->document()->setModified(false);
+    SelectionChange();
+    return true;
+}
+
 bool TMainForm::FileSave() {
     if (m_fileName == kUntitled)
         return FileSaveAs();
