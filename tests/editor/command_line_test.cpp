@@ -3,8 +3,6 @@
 #include "command_line.h"
 #include "editor_fixture.h"
 
-#include "test_support.h"
-
 #include <QFile>
 #include <QTextCursor>
 
@@ -120,11 +118,12 @@ TEST_F(NamedFile, ANameWithoutAFileStartsThatDocumentAndTheFirstSaveMakesIt) {
 }
 
 TEST_F(NamedFile, AFileThatCannotBeReadIsReportedAndTheDocumentStaysUntitled) {
-    orrery::test::MessageRecorder messages;
     // A folder is there but is no document.
     ASSERT_FALSE(form->OpenFile(temp.path()));
-    ASSERT_EQ(messages.Texts().size(), 1);
-    EXPECT_TRUE(messages.Texts().first().startsWith(u"The file was not opened: "));
+    const QStringList shown = warnings.Take();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(u"The file was not opened: "))
+        << shown.first().toStdString();
     EXPECT_EQ(form->FileName(), u"Untitled");
 }
 
