@@ -20,6 +20,7 @@
 
 #include "platform/canvas.h"
 #include "platform/desktop/hint_area.h"
+#include "platform/desktop/mouse_message.h"
 
 #include <QImage>
 #include <QList>
@@ -30,6 +31,7 @@
 namespace orrery {
 
 class ToolbarSurface;
+class tbCommand;
 class tbToolbar;
 
 enum class TTBDAAlign { daTop, daBottom, daLeft, daRight };
@@ -37,7 +39,7 @@ enum class TTBDAAlign { daTop, daBottom, daLeft, daRight };
 // Where a point across the rows falls.
 enum class DropAnswer { NewRowBefore, JoinRow, NewRowAfter };
 
-class TToolbarDockArea : public QWidget {
+class TToolbarDockArea : public QWidget, public MouseReceiver {
     Q_OBJECT
 public:
     // A child of owner (the host form), aligned daTop with thickness 0.
@@ -121,8 +123,32 @@ public:
     // hint area.
     void ForgetPointer();
 
+    // --- Input (area coordinates). The area tracks the mouse over its toolbars itself and
+    // hands presses and releases to the mouse engine.
+    // Hot tracking; the area holds the capture among our windows while the mouse is over it.
+    void AreaMouseMove(const MouseMessage& message);
+    // A press on an item goes to the engine; one on a toolbar outside its items drags it.
+    void AreaLButtonDown(const MouseMessage& message);
+    void AreaLButtonUp(const MouseMessage& message);
+    // Records the hot state for the context menus in the hot toolbar's window.
+    void AreaRButtonUp(const MouseMessage& message);
+    // I-beam over the box of an enabled, writable edit field of toolbar, else the default.
+    void UpdateCursor(tbToolbar* toolbar);
+    // Closes the pop-ups of every docked toolbar whose window has one active.
+    void ClosePopups();
+    // The toolbar of the first child pop-up (of the docked toolbars, in list order) whose
+    // window lies under the screen point, or null.
+    tbToolbar* PopupUnderPoint(const QPoint& screen) const;
+    // The point (area coordinates) in toolbar coordinates of toolbar: along, across.
+    static QPoint ToolbarPoint(const tbToolbar& toolbar, const QPoint& point);
+
+    // MouseReceiver
+    void MouseInput(const MouseMessage& message) override;
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // ArrangeRows without invalidating; whether rows, offsets or the thickness changed.
@@ -132,6 +158,9 @@ private:
     void SetThickness(int total);
     void TakeOut(int index);
     void CutOff(tbToolbar& t, Canvas& canvas, int pos, const QSize& size, int w, int h);
+    void StartToolbarDrag(tbToolbar& t, const QPoint& point, const QPoint& screen);
+    void ChainOfPreviousHot(tbToolbar* previous, tbCommand* previousCommand, tbToolbar* hot);
+    void MouseLeft(tbToolbar* previous);
 
     TTBDAAlign m_align = TTBDAAlign::daTop;
     Canvas m_canvas;

@@ -442,10 +442,10 @@ void ToolbarMouseMove(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* are
             break;
         QWidget* receiver = nullptr;
         if (at->Docked) {
-            TToolbarDockArea* areaWidget = at->DockArea;
-            if (areaWidget && under == areaWidget &&
-                at->DockBounds.contains(areaWidget->mapFromGlobal(screen)))
-                receiver = areaWidget;
+            TToolbarDockArea* dockArea = at->DockArea;
+            if (dockArea && under == dockArea &&
+                at->DockBounds.contains(dockArea->mapFromGlobal(screen)))
+                receiver = dockArea;
         } else if (under == ancestor) {
             receiver = ancestor;
         }
@@ -478,6 +478,16 @@ void PressedMouseMove(tbToolbar* t, TToolbarDockArea* area) {
 // A left press goes through the steps below in order; the first that takes the press ends it.
 
 namespace {
+
+// Where the press is on the screen. A docked toolbar's press comes in its own coordinates
+// (not turned for a vertical one), from its place in its area.
+QPoint PressOnScreen(const TfrmTB& w, const tbToolbar& t, const MouseMessage& m,
+                     TToolbarDockArea* area) {
+    if (t.Docked)
+        if (TToolbarDockArea* dockArea = area ? area : t.DockArea)
+            return dockArea->mapToGlobal(t.DockBounds.topLeft() + m.Pos());
+    return w.mapToGlobal(m.Pos());
+}
 
 // No window tracks the mouse: the hot state catches up with where the press is.
 void CatchUpWithTheMouse() {
@@ -607,7 +617,8 @@ bool PressOnHotItemParts(TfrmTB& w, tbToolbar& t, const MouseMessage& m, const Q
         int left = t.HotX + itemWidth - 16;
         if (command->ShowCaption || IsFloatingMenu(t))
             left += 3;
-        QRect arrow(left, t.HotY, 11, 20);
+        // Along the item, across it; a vertical toolbar turns it.
+        QRect arrow = t.Vertical ? QRect(t.HotY, left, 20, 11) : QRect(left, t.HotY, 11, 20);
         QPoint origin;
         if (t.Docked) {
             if (dockArea)
@@ -732,7 +743,7 @@ void ToolbarMouseDown(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* are
     CatchUpWithTheMouse();
     if (!w || !w->Toolbar)
         return;
-    const QPoint screen = w->mapToGlobal(m.Pos());
+    const QPoint screen = PressOnScreen(*w, *t, m, area);
     if (PressReachesOpenEditor(w, *t, m, screen))
         return;
     if (!t->Docked && PressOnFrame(*w, *t, m))
@@ -858,12 +869,15 @@ bool PressByMnemonic(tbToolbar* t, const Canvas& canvas, int itemSize, QChar ch,
                         point += t->DockBounds.topLeft();
                     WindowShared::Mouse().IgnoreMouseForAMoment();
                     if (t->Docked) {
-                        if (TToolbarDockArea* areaWidget = area ? area : t->DockArea) {
-                            areaWidget->setFocus();
-                            Desktop& desktop = Desktop::Instance();
-                            desktop.Send(areaWidget, MouseMsg::MouseMove, point, 0);
-                            desktop.Send(areaWidget, MouseMsg::LButtonDown, point, MK_LBUTTON);
-                            desktop.Send(areaWidget, MouseMsg::LButtonUp, point, 0);
+                        // The area's own handling, not its messages: real moves are being
+                        // ignored meanwhile, generated ones are not.
+                        if (TToolbarDockArea* dockArea = area ? area : t->DockArea) {
+                            dockArea->setFocus();
+                            Desktop::HandlerScope scope;
+                            dockArea->AreaMouseMove({MouseMsg::MouseMove, 0, point.x(), point.y()});
+                            dockArea->AreaLButtonDown(
+                                {MouseMsg::LButtonDown, MK_LBUTTON, point.x(), point.y()});
+                            dockArea->AreaLButtonUp({MouseMsg::LButtonUp, 0, point.x(), point.y()});
                         }
                     } else {
                         ToolbarMouseMove(t, {MouseMsg::MouseMove, 0, point.x(), point.y()},

@@ -8,6 +8,7 @@
 #include "dock/dock_area.h"
 #include "engine/mouse_engine.h"
 #include "paint/primitives.h"
+#include "platform/desktop/align_layout.h"
 #include "test_support.h"
 
 #include <QImage>
@@ -43,7 +44,15 @@ protected:
             break;
         }
         area->show();
+        if (layout)
+            layout->Realign();
         return area;
+    }
+
+    // Lays the host's aligned children out by the framework's rule from now on.
+    void UseAlignLayout() {
+        layout = new AlignLayout(&host);
+        layout->Realign();
     }
 
     // A toolbar of plain buttons "<name> 1" ... "<name> n" in one group.
@@ -89,6 +98,27 @@ protected:
 
     // The area's pixels as they reached the screen.
     static QImage Shot(TToolbarDockArea* area) { return area->grab().toImage(); }
+
+    // A docked item's slot in its area's coordinates, and a point well inside it on the screen.
+    static QRect DockedItem(tbToolbar* t, const QString& caption) {
+        TToolbarDockArea* area = t->DockArea;
+        for (const PlacedItem& item : PlaceItems(*t, area->AreaCanvas(), QRect(), ItemSizeFor(*t)))
+            if (item.command->Caption == caption)
+                return item.rect.translated(t->DockBounds.topLeft());
+        ADD_FAILURE() << "no docked item " << caption.toStdString();
+        return {};
+    }
+    static QPoint OnDocked(tbToolbar* t, const QString& caption) {
+        return t->DockArea->mapToGlobal(DockedItem(t, caption).topLeft() + QPoint(5, 8));
+    }
+    // A point on the grab handle of a docked toolbar, on the screen.
+    static QPoint GrabHandle(tbToolbar* t, QPoint within = {6, 12}) {
+        const QPoint p = t->Vertical ? QPoint(within.y(), within.x()) : within;
+        return t->DockArea->mapToGlobal(t->DockBounds.topLeft() + p);
+    }
+    void RightRelease(QPoint screen) { Desktop::Instance().Input(MouseMsg::RButtonUp, screen, 0); }
+
+    AlignLayout* layout = nullptr;
 };
 
 } // namespace orrery::test

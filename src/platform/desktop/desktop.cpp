@@ -46,13 +46,18 @@ Desktop::Desktop() {
 
 // --- Capture
 
-QWidget* Desktop::SetCapture(QWidget* window) {
+QWidget* Desktop::SetCapture(QWidget* window, CaptureGrab grab) {
     QWidget* previous = m_capture;
     if (window && BlockedByModal(window))
         return previous;
     m_capture = window;
-    if (m_realDisplay && window)
-        GrabFor(window);
+    m_captureGrab = grab;
+    if (m_realDisplay && window) {
+        if (grab == CaptureGrab::Pointer)
+            GrabFor(window);
+        else
+            ReleaseGrab();
+    }
     return previous;
 }
 

@@ -43,7 +43,12 @@ public:
     // --- Capture. Returns the previous holder. A window that an open modal window blocks does
     // not get the capture (the modal window would lose every click to it).
     QWidget* Capture() const { return m_capture; }
-    QWidget* SetCapture(QWidget* window);
+    // Pointer: on a real display the pointer is grabbed too, so that input outside our windows
+    // reaches the holder. OurWindows: only input to our windows goes to the holder; other
+    // applications keep their pointer (the holder sees it leave by its Leave event).
+    enum class CaptureGrab { Pointer, OurWindows };
+    QWidget* SetCapture(QWidget* window, CaptureGrab grab = CaptureGrab::Pointer);
+    CaptureGrab CaptureKind() const { return m_captureGrab; }
     void ReleaseCapture();
     // Whether an open modal window keeps input from the window of widget.
     static bool BlockedByModal(const QWidget* widget);
@@ -142,6 +147,7 @@ private:
 
     bool m_realDisplay = false;
     QPointer<QWidget> m_capture;
+    CaptureGrab m_captureGrab = CaptureGrab::Pointer;
     QPointer<QWidget> m_grabbed; // the widget holding the pointer grab on a real display
     std::vector<QPointer<QWidget>> m_windows;
     QPoint m_cursor;

@@ -1,0 +1,400 @@
+// The dock area's mouse: hot tracking over docked toolbars and the capture it holds meanwhile,
+// presses and releases through the mouse engine, the grab handle starting a move, the pop-up
+// chain of a docked menu bar, the right release, and keys for the hot toolbar. All of it
+// through the kit's one mouse entry point.
+
+#include "dock_fixture.h"
+
+#include <QKeyEvent>
+
+using namespace orrery;
+using namespace orrery::test;
+
+namespace {
+
+class DockInput : public DockTest {
+protected:
+    void SetUp() override {
+        DockTest::SetUp();
+        UseAlignLayout();
+        top = Area(TTBDAAlign::daTop);
+    }
+
+    tbToolbar* Formatting() {
+        return Toolbar("Formatting", {{{"Bold", "&Bold", {}, true, true, "Bold text"},
+                                       {"Cut", "Cu&t", {}, false, true, "Cut it"},
+                                       {"Off", "&Off", {}, false, false}}});
+    }
+
+    TToolbarDockArea* top = nullptr;
+};
+
+// Records the keys a widget receives.
+class KeySpy : public QObject {
+public:
+    std::vector<int> keys;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            keys.push_back(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(DockInput, HoveringMakesTheItemHotPlacesItsHintAndHoldsTheCaptureAmongOurWindowsOnly) {
+    tbToolbar* bar = Formatting();
+    CreateWindows();
+    Dock(bar, top);
+    Paint(top);
+    invalidated.clear();
+    Move(OnDocked(bar, "&Bold"));
+    EXPECT_EQ(top->HotToolbar, bar);
+    EXPECT_EQ(bar->HotCommand, Command({"Bold", "&Bold"}));
+    const QRect bold = DockedItem(bar, "&Bold");
+    EXPECT_EQ(QPoint(bar->HotX, bar->HotY), bold.topLeft() - bar->DockBounds.topLeft());
+    EXPECT_TRUE(bar->MouseInside);
+    EXPECT_EQ(Desktop::Instance().Capture(), top);
+    EXPECT_EQ(Desktop::Instance().CaptureKind(), Desktop::CaptureGrab::OurWindows)
+        << "the pointer is not grabbed from other applications";
+    const int w = bold.width();
+    EXPECT_EQ(top->HintBox.BoundsRect(), QRect(bold.x() - 1, bold.y(), w + 3, 31));
+    EXPECT_EQ(top->HintBox.Hint(), QStringLiteral("Bold text"));
+    EXPECT_TRUE(Invalidated(top, QRect(bold.x(), bold.y(), w, 26)));
+
+    Move(OnDocked(bar, "Cu&t"));
+    EXPECT_EQ(bar->HotCommand, Command({"Cut", "Cu&t"}));
+    EXPECT_EQ(top->HintBox.Hint(), QStringLiteral("Cut it"));
+    Move(GrabHandle(bar));
+    EXPECT_EQ(top->HotToolbar, bar);
+    EXPECT_EQ(bar->HotCommand, nullptr) << "the grab handle holds no item";
+    EXPECT_TRUE(top->HintBox.Hint().isEmpty());
+
+    // Beside the toolbar in the area: no hot toolbar, but the area still tracks.
+    Move(top->mapToGlobal(QPoint(RightOf(bar->DockBounds) + 50, 10)));
+    EXPECT_EQ(top->HotToolbar, nullptr);
+    EXPECT_FALSE(bar->MouseInside);
+    EXPECT_EQ(Desktop::Instance().Capture(), top);
+    // Off the area: it lets go of the capture.
+    Move(OnDocked(bar, "&Bold"));
+    Move(host.mapToGlobal(QPoint(300, 400)));
+    EXPECT_EQ(Desktop::Instance().Capture(), nullptr);
+    EXPECT_EQ(top->HotToolbar, nullptr);
+    EXPECT_EQ(bar->HotCommand, nullptr);
+}
+
+TEST_F(DockInput, TheMouseLeavingForAWidgetThatIsNotOursEndsTheHotStateAtOnce) {
+    tbToolbar* bar = Formatting();
+    CreateWindows();
+    Dock(bar, top);
+    Paint(top);
+    Move(OnDocked(bar, "&Bold"));
+    ASSERT_EQ(Desktop::Instance().Capture(), top);
+    // A real display reports only the leave: the next move goes to the other widget.
+    Desktop::Instance().SetCursorPos(host.mapToGlobal(QPoint(300, 400)));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(top, &leave);
+    EXPECT_EQ(Desktop::Instance().Capture(), nullptr);
+    EXPECT_EQ(bar->HotCommand, nullptr);
+    EXPECT_EQ(top->HotToolbar, nullptr);
+}
+
+TEST_F(DockInput, RealMovesAreIgnoredWhileTheKeyboardDrivesTheMouse) {
+    tbToolbar* bar = Formatting();
+    CreateWindows();
+    Dock(bar, top);
+    Paint(top);
+    WindowShared::Mouse().IgnoreMouseForAMoment();
+    Move(OnDocked(bar, "&Bold"));
+    EXPECT_EQ(top->HotToolbar, nullptr);
+    WindowShared::Mouse().timerIgnoreMouse.Fire();
+    Move(OnDocked(bar, "&Bold"));
+    EXPECT_EQ(top->HotToolbar, bar);
+}
+
+TEST_F(DockInput, APlainButtonIsChosenOnTheReleaseOverItAndAToggleOnThePress) {
+    tbToolbar* bar = Formatting();
+    CreateWindows();
+    Dock(bar, top);
+    Paint(top);
+    Move(OnDocked(bar, "Cu&t"));
+    Press(OnDocked(bar, "Cu&t"));
+    EXPECT_EQ(top->PressedToolbar, bar);
+    EXPECT_EQ(bar->PressedCommand, Command({"Cut", "Cu&t"}));
+    Move(OnDocked(bar, "&Bold"));
+    EXPECT_EQ(bar->HotCommand, Command({"Cut", "Cu&t"})) << "the pressed item keeps the mouse";
+    Release(OnDocked(bar, "&Bold"));
+    EXPECT_TRUE(chosen.empty()) << "released elsewhere: nothing";
+    EXPECT_EQ(top->PressedToolbar, nullptr);
+
+    Move(OnDocked(bar, "Cu&t"));
+    Press(OnDocked(bar, "Cu&t"));
+    Release(OnDocked(bar, "Cu&t"));
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "Cut", "Cu&t", false}}));
+
+    Move(OnDocked(bar, "&Bold"));
+    Press(OnDocked(bar, "&Bold"));
+    EXPECT_EQ(chosen.back(), (Chosen{"Test", "Bold", "&Bold", true}));
+    Release(OnDocked(bar, "&Bold"));
+    EXPECT_EQ(chosen.size(), 2u);
+    EXPECT_TRUE(Command({"Bold", "&Bold"})->Down);
+
+    Move(OnDocked(bar, "&Off"));
+    Press(OnDocked(bar, "&Off"));
+    Release(OnDocked(bar, "&Off"));
+    EXPECT_EQ(chosen.size(), 2u) << "a disabled item";
+}
+
+TEST_F(DockInput, PressesBesideTheToolbarsOrOnTheHiddenPartOfACutOffToolbarDoNothing) {
+    tbToolbar* bar = Formatting();
+    tbToolbar* longer = Bar("Long", 12);
+    CreateWindows();
+    top->setFixedWidth(DockedLength(bar) + DockedLength(longer) / 2);
+    Dock(bar, top);
+    Dock(longer, top);
+    top->MoveToolbar(longer, QPoint(DockedLength(bar), 20));
+    Paint(top);
+    Paint(top);
+    ASSERT_LT(RightOf(longer->PressRect), RightOf(longer->DockBounds));
+    // The last item the area shows in part: hot, but outside the press rectangle.
+    const QPoint hiddenPart =
+        top->mapToGlobal(QPoint(RightOf(longer->PressRect) + 3, longer->DockBounds.top() + 10));
+    Move(hiddenPart);
+    ASSERT_EQ(top->HotToolbar, longer);
+    Press(hiddenPart);
+    Release(hiddenPart);
+    EXPECT_EQ(top->PressedToolbar, nullptr);
+    EXPECT_EQ(longer->PressedCommand, nullptr);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_NE(Desktop::Instance().Capture(), WindowShared::MouseForm) << "no drag either";
+    // The arrow.
+    const QPoint arrow = top->mapToGlobal(QPoint(top->width() - 8, 8));
+    Move(arrow);
+    Press(arrow);
+    Release(arrow);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_NE(Desktop::Instance().Capture(), WindowShared::MouseForm);
+}
+
+TEST_F(DockInput, APressOnTheGrabHandleMovesTheHiddenWindowUnderTheCursorAndStartsAMove) {
+    tbToolbar* bar = Formatting();
+    CreateWindows();
+    Dock(bar, top);
+    Paint(top);
+    TfrmTB* w = Win(bar);
+    const QPoint grab = GrabHandle(bar, {6, 12});
+    Move(grab);
+    Press(grab);
+    EXPECT_EQ(Desktop::Instance().Capture(), WindowShared::MouseForm);
+    EXPECT_EQ(WindowShared::MouseForm->MovingWindow, w);
+    EXPECT_TRUE(bar->DragMoving);
+    EXPECT_EQ(top->PressedToolbar, nullptr);
+    // The grab point keeps its share of the window's width; the cursor is 6 px into the
+    // caption.
+    const int gx = int(6.0 / bar->DockBounds.width() * w->width());
+    EXPECT_EQ(w->pos(), QPoint(grab.x() - gx, grab.y() - 6));
+    EXPECT_FALSE(w->isVisible()) << "still docked";
+    Release(grab);
+    EXPECT_EQ(Desktop::Instance().Capture(), nullptr);
+    EXPECT_TRUE(bar->Docked);
+}
+
+TEST_F(DockInput, AVerticalToolbarsGrabHandleStartsAMoveWithTheCursorSixPixelsIn) {
+    tbToolbar* bar = Formatting();
+    CreateWindows();
+    TToolbarDockArea* left = Area(TTBDAAlign::daLeft);
+    Dock(bar, left);
+    Paint(left);
+    TfrmTB* w = Win(bar);
+    const QPoint grab = GrabHandle(bar, {6, 12}); // 6 along (down), 12 across
+    Move(grab);
+    Press(grab);
+    ASSERT_EQ(WindowShared::MouseForm->MovingWindow, w);
+    const int gy = int(6.0 / bar->DockBounds.height() * w->height());
+    EXPECT_EQ(w->pos(), QPoint(grab.x() - 6, grab.y() - gy));
+    Release(grab);
+}
+
+class DockedMenuBar : public DockInput {
+protected:
+    void SetUp() override {
+        DockInput::SetUp();
+        bar = Toolbar(
+            "Menu Bar",
+            {{{"", "&File", "File Menu"}, {"", "&Edit", "Edit Menu"}, {"About", "&About"}}});
+        bar->IsMainMenu = true;
+        fileMenu = Toolbar("File Menu", {{{"New", "&New"}, {"Open", "&Open"}}}, true, 0, false);
+        editMenu = Toolbar("Edit Menu", {{{"Undo", "&Undo"}}}, true, 0, false);
+        CreateWindows();
+        Dock(bar, top);
+        Paint(top);
+    }
+    void FireTimer() { Win(bar)->timMouseNoMove.Fire(); }
+
+    tbToolbar* bar = nullptr;
+    tbToolbar* fileMenu = nullptr;
+    tbToolbar* editMenu = nullptr;
+};
+
+TEST_F(DockedMenuBar, MovingOffTheBarAnywhereButIntoTheMenuClosesIt) {
+    Move(OnDocked(bar, "&File"));
+    Press(OnDocked(bar, "&File"));
+    FireTimer();
+    Release(OnDocked(bar, "&File"));
+    ASSERT_TRUE(Win(fileMenu)->isVisible());
+    Move(host.mapToGlobal(QPoint(300, 400)));
+    EXPECT_FALSE(Win(fileMenu)->isVisible());
+    EXPECT_FALSE(Win(bar)->ChildActive);
+    EXPECT_EQ(Desktop::Instance().Capture(), nullptr);
+}
+
+TEST_F(DockedMenuBar, AClickOpensTheItemsMenuBelowItAndMovingToAnotherItemSwapsItAtOnce) {
+    Move(OnDocked(bar, "&File"));
+    Press(OnDocked(bar, "&File"));
+    EXPECT_TRUE(Win(bar)->ChildActive);
+    EXPECT_EQ(top->PressedToolbar, nullptr);
+    FireTimer();
+    ASSERT_TRUE(Win(fileMenu)->isVisible());
+    const QRect file = DockedItem(bar, "&File");
+    EXPECT_EQ(Win(fileMenu)->pos(), top->mapToGlobal(file.topLeft() + QPoint(0, 19)));
+    EXPECT_EQ(Win(bar)->ChildPopup, Win(fileMenu));
+    EXPECT_EQ(Win(fileMenu)->ParentPopup, Win(bar));
+    Release(OnDocked(bar, "&File"));
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(Win(fileMenu)->isVisible());
+
+    Move(OnDocked(bar, "&Edit"));
+    EXPECT_FALSE(Win(fileMenu)->isVisible());
+    EXPECT_EQ(Win(fileMenu)->ParentPopup, nullptr);
+    EXPECT_TRUE(Win(bar)->timMouseNoMove.Enabled());
+    EXPECT_EQ(Win(bar)->timMouseNoMove.Interval(), 1);
+    FireTimer();
+    EXPECT_TRUE(Win(editMenu)->isVisible());
+
+    // A part of the bar without an item closes it and leaves nothing open.
+    Move(top->mapToGlobal(QPoint(RightOf(DockedItem(bar, "&About")) + 40, 10)));
+    EXPECT_FALSE(Win(editMenu)->isVisible());
+    EXPECT_FALSE(Win(bar)->timMouseNoMove.Enabled());
+}
+
+TEST_F(DockedMenuBar, TheMouseGoesIntoTheOpenMenuWhoseItemStaysHotAndAChoiceClosesTheChain) {
+    Move(OnDocked(bar, "&File"));
+    Press(OnDocked(bar, "&File"));
+    FireTimer();
+    Release(OnDocked(bar, "&File"));
+    ASSERT_TRUE(Win(fileMenu)->isVisible());
+    Move(On(fileMenu, "&Open"));
+    EXPECT_EQ(fileMenu->HotCommand, Command({"Open", "&Open"}));
+    EXPECT_EQ(bar->HotCommand, Command({"", "&File", "File Menu"})) << "the bar's item stays";
+    EXPECT_EQ(Desktop::Instance().Capture(), Win(fileMenu));
+    // Back over the bar's item: the bar takes the mouse again, the menu stays.
+    Move(OnDocked(bar, "&File"));
+    EXPECT_EQ(Desktop::Instance().Capture(), top);
+    EXPECT_TRUE(Win(fileMenu)->isVisible());
+    Move(On(fileMenu, "&Open"));
+    Press(On(fileMenu, "&Open"));
+    Release(On(fileMenu, "&Open"));
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "Open", "&Open", false}}));
+    EXPECT_FALSE(Win(fileMenu)->isVisible());
+    EXPECT_FALSE(Win(bar)->ChildActive);
+    EXPECT_EQ(bar->HotCommand, nullptr);
+}
+
+TEST_F(DockedMenuBar, AClickElsewhereClosesTheMenuAndReachesTheWidgetUnderTheCursor) {
+    auto* text = new Bystander(&host);
+    text->setGeometry(0, 300, 400, 300);
+    text->show();
+    Move(OnDocked(bar, "&File"));
+    Press(OnDocked(bar, "&File"));
+    FireTimer();
+    Release(OnDocked(bar, "&File"));
+    ASSERT_TRUE(Win(fileMenu)->isVisible());
+    const QPoint inText = text->mapToGlobal(QPoint(50, 60));
+    Move(On(fileMenu, "&New"));
+    Move(inText);
+    EXPECT_TRUE(Win(fileMenu)->isVisible()) << "the pop-up keeps the capture";
+    Press(inText);
+    EXPECT_FALSE(Win(fileMenu)->isVisible());
+    EXPECT_FALSE(Win(bar)->ChildActive);
+    EXPECT_EQ(top->HotToolbar, nullptr);
+    EXPECT_EQ(Desktop::Instance().FlushPostedInput(), 1);
+    ASSERT_EQ(text->events.size(), 1u);
+    EXPECT_EQ(text->events[0].first, QEvent::MouseButtonPress);
+    EXPECT_EQ(text->events[0].second, QPoint(50, 60));
+    EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(DockInput, TheRightReleaseRecordsTheHotStateForTheContextMenus) {
+    tbToolbar* bar = Formatting();
+    CreateWindows();
+    Dock(bar, top);
+    Paint(top);
+    RightRelease(top->mapToGlobal(QPoint(top->width() - 5, 5)));
+    EXPECT_EQ(Win(bar)->ContextToolbar, nullptr) << "no hot toolbar: nothing";
+    Move(OnDocked(bar, "Cu&t"));
+    const QPoint hot(bar->HotX, bar->HotY);
+    RightRelease(OnDocked(bar, "Cu&t"));
+    TfrmTB* w = Win(bar);
+    EXPECT_EQ(w->ContextToolbar, bar);
+    EXPECT_EQ(w->ContextCommand, Command({"Cut", "Cu&t"}));
+    EXPECT_EQ(QPoint(w->ContextX, w->ContextY), hot);
+    EXPECT_EQ(w->ContextGroup, bar->Groups->Items(0));
+    EXPECT_EQ(w->ContextIndex, 1);
+    EXPECT_EQ(bar->HotCommand, nullptr) << "the hot item is let go of";
+    EXPECT_EQ(top->HotToolbar, nullptr);
+}
+
+TEST_F(DockInput, KeysGoToTheHotToolbarsWindow) {
+    tbToolbar* bar = Formatting();
+    CreateWindows();
+    Dock(bar, top);
+    Paint(top);
+    KeySpy spy;
+    Win(bar)->installEventFilter(&spy);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(top, &down);
+    EXPECT_TRUE(spy.keys.empty()) << "no hot toolbar";
+    Move(OnDocked(bar, "&Bold"));
+    QCoreApplication::sendEvent(top, &down);
+    EXPECT_EQ(spy.keys, std::vector<int>{Qt::Key_Right});
+}
+
+TEST_F(DockInput, ThePressOnADockedItemsDropArrowOpensItsListUnderTheArrow) {
+    tbToolbar* bar = Formatting();
+    tbCommand* size = Command({"Size", "Size"});
+    size->DropDownArrow = true;
+    size->EditWidth = 40;
+    bar->Groups->Items(0)->Add(size);
+    CreateWindows();
+    Dock(bar, top);
+    Paint(top);
+    QRect opened;
+    Engine().OpenDropDown = [&](tbToolbar*, tbCommand* command, int left, int topEdge, int width) {
+        EXPECT_EQ(command, size);
+        opened = QRect(left, topEdge, width, 1);
+    };
+    const QRect item = DockedItem(bar, "Size");
+    // The arrow: 11 px wide, its left edge 16 px before the item's end and 3 px further on
+    // when the item shows its caption.
+    const QPoint onArrow = top->mapToGlobal(QPoint(RightOf(item) - 8, item.top() + 8));
+    Move(onArrow);
+    Press(onArrow);
+    Engine().OpenDropDown = {};
+    ASSERT_FALSE(opened.isNull()) << "the list opens";
+    const QPoint arrowRight = top->mapToGlobal(QPoint(RightOf(item) - 16 + 3 + 11, 0));
+    EXPECT_EQ(opened.left(), arrowRight.x() - (40 + 11) - 1);
+    EXPECT_EQ(opened.top(), top->mapToGlobal(item.topLeft()).y() + 20 - 1);
+}
+
+TEST_F(DockInput, AnAcceleratorPressesTheDockedItemThroughTheAreaWhileRealMovesAreIgnored) {
+    tbToolbar* bar = Formatting();
+    CreateWindows();
+    Dock(bar, top);
+    Paint(top);
+    EXPECT_TRUE(PressByMnemonic(bar, top->AreaCanvas(), 22, QChar('T'), top));
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "Cut", "Cu&t", false}}));
+    EXPECT_TRUE(WindowShared::IgnoringMouse());
+    EXPECT_FALSE(PressByMnemonic(bar, top->AreaCanvas(), 22, QChar('z'), top));
+}
