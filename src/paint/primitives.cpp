@@ -258,11 +258,17 @@ void DrawLine(QPainter& painter, const QFont& font, const QRect& rect, PreparedL
     }
     if (painter.backgroundMode() == Qt::OpaqueMode)
         painter.fillRect(extent.intersected(QRectF(rect)), painter.background());
-    if (!line.shaped)
-        Shape(font, line);
-    const QPointF origin(rect.x(), top + line.ascent - line.glyphAscent);
-    for (const QGlyphRun& run : line.glyphs)
-        painter.drawGlyphRun(origin, run);
+    // Shaped for one device pixel per logical pixel: at other ratios the text is laid out for
+    // the device as it is drawn.
+    if (RatioOf(painter) == 1.0) {
+        if (!line.shaped)
+            Shape(font, line);
+        const QPointF origin(rect.x(), top + line.ascent - line.glyphAscent);
+        for (const QGlyphRun& run : line.glyphs)
+            painter.drawGlyphRun(origin, run);
+    } else {
+        painter.drawText(QPointF(rect.x(), top + line.ascent), line.text);
+    }
     if (line.underlineTo > line.underlineFrom) {
         const qreal ratio = RatioOf(painter);
         const qreal y = qRound((top + metrics.ascent() + metrics.underlinePos()) * ratio) / ratio;
