@@ -40,6 +40,13 @@ protected:
         SelectCategory("Extra");
     }
 
+    void TearDown() override {
+        // The areas go before the manager frees the toolbars they hold.
+        delete bottom;
+        delete right;
+        CustomiseTest::TearDown();
+    }
+
     TToolbarDockArea* MakeArea(TTBDAAlign align, const QRect& geometry) {
         auto* area = new TToolbarDockArea(&host);
         area->SetAlign(align);

@@ -7,12 +7,15 @@
 #include "customise/lists.h"
 #include "manager/toolbar_manager.h"
 #include "platform/desktop/desktop.h"
+#include "platform/messagebox.h"
 #include "test_support.h"
 #include "window/shared_state.h"
 #include "window/toolbar_window.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -184,6 +187,30 @@ TEST_F(DesignerTest, ClosingWithoutSavingLeavesTheFileAsItWas) {
     QFile file(json);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray(kDefinitions));
+}
+
+TEST_F(DesignerTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheChanges) {
+    TDesigner& d = Open(json);
+    TfrmTBEdit* dialog = d.Customise();
+    dialog->btnTBETNew->click();
+    dialog->close();
+    // The file's place is taken by a folder: the finished file cannot replace it.
+    ASSERT_TRUE(QFile::remove(json));
+    ASSERT_TRUE(QDir().mkdir(json));
+    QStringList shown;
+    const MessageHandler before = SetMessageHandler([&](const QString& text) { shown << text; });
+    EXPECT_FALSE(d.Save());
+    SetMessageHandler(before);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Cannot save ") + json))
+        << shown[0].toStdString();
+    EXPECT_TRUE(d.IsModified()) << "the changes are still to be saved";
+    EXPECT_TRUE(QFileInfo(json).isDir()) << "nothing was written in its place";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{}) << "no temporary file left";
+    // Once the place is free again, the same changes are saved.
+    ASSERT_TRUE(QDir().rmdir(json));
+    ASSERT_TRUE(d.Save());
+    EXPECT_EQ(ToolbarNames(Dump(json)), (QStringList{"Tools", "File Menu", "New Toolbar"}));
 }
 
 TEST_F(DesignerTest, DamagedOrWrongDefinitionsAreRefusedAndANewFileStartsEmpty) {
