@@ -61,6 +61,12 @@ void Grow(QImage& image, const QSize& size, qreal ratio) {
     image = grown;
 }
 
+// Every dock area alive, so that a toolbar being freed can leave the ones that hold it.
+QList<TToolbarDockArea*>& LiveAreas() {
+    static QList<TToolbarDockArea*> areas;
+    return areas;
+}
+
 } // namespace
 
 // --- Creation and alignment
@@ -69,6 +75,7 @@ TToolbarDockArea::TToolbarDockArea(QWidget* owner)
     : QWidget(owner), HintBox(this, [this](const QRect& r) { InvalidateRect(r); }) {
     static quint64 created = 0;
     m_created = ++created;
+    LiveAreas().append(this);
     m_surface = std::make_unique<AreaSurface>(*this);
     // Every pixel comes from AreaBitmap: the background is never erased.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -88,6 +95,7 @@ TToolbarDockArea::TToolbarDockArea(QWidget* owner)
 }
 
 TToolbarDockArea::~TToolbarDockArea() {
+    LiveAreas().removeOne(this);
     // The toolbars are the manager's: they only forget this area.
     for (tbToolbar* t : DockedToolbars)
         if (t->DockArea == this) {
@@ -220,6 +228,19 @@ void TToolbarDockArea::RemoveToolbar(tbToolbar* t) {
         PressedToolbar = nullptr;
     t->Vertical = false;
     ArrangeRows();
+}
+
+void TToolbarDockArea::ForgetToolbar(const tbToolbar* t) {
+    for (TToolbarDockArea* area : LiveAreas()) {
+        const int index = int(area->DockedToolbars.indexOf(t));
+        if (index < 0)
+            continue;
+        area->TakeOut(index);
+        if (area->HotToolbar == t)
+            area->HotToolbar = nullptr;
+        if (area->PressedToolbar == t)
+            area->PressedToolbar = nullptr;
+    }
 }
 
 int TToolbarDockArea::FindDropRow(int distance, const tbToolbar* t, bool horizontal,
