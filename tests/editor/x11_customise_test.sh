@@ -49,8 +49,9 @@ open_dialog() {
   read -r gx gy gw gh < <(geometry "Formatting" || echo "0 0 0 0")
   right_click_at $((gx + gw - 60)) $((gy + 32))
   read -r cx cy cw ch cid < <(find_toolbars narrow || echo "0 0 0 0 0")
-  # "Customise..." is the menu's last item.
-  click_at $((cx + 30)) $((cy + ch - 12))
+  # "Customise..." ends the menu's second group; "Lock the toolbars" alone in the last one
+  # lies below it (a menu row is 19 high, 10 more where a group ends).
+  click_at $((cx + 30)) $((cy + ch - 12 - 29))
   read -r dx dy dw dh did < <(find_toolbars dialog || echo "0 0 0 0 0")
 }
 
