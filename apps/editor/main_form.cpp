@@ -200,6 +200,13 @@ TMainForm::TMainForm(const QString& commandsFile, QWidget* parent) : QWidget(par
     timerPaste.OnTimer = [this] { timerPasteTimer(); };
     timerPaste.SetEnabled(true);
 
+    // Beyond the stored definitions, the editor asks for everything the kit keeps of its users'
+    // customisation: their own definitions and places of the toolbars across runs (a file in
+    // the configuration folder), the lock of the toolbars, and shortcut keys kept apart.
+    tbm->AllowLock = true;
+    tbm->RefuseShortcutConflicts = true;
+    tbm->KeepUserDefinitions();
+
     // The whole form is built: the manager reads its stored definitions and makes its windows.
     if (!tbm->Load(commandsFile))
         qWarning("orrery-editor: cannot open the stored toolbar definitions %s",
@@ -524,6 +531,23 @@ void TMainForm::FileOpen() {
     RichEdit1->setReadOnly(readOnly);
     tbm->SetCommandDown(QStringLiteral("ReadOnly"), readOnly);
     SelectionChange();
+}
+
+bool TMainForm::OpenFile(const QString& path) {
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    if (!info.exists()) {
+        SetFileName(absolute);
+        // Saved as its name says, like a file named in the Save As dialog.
+        m_fileFormat = rtf::formatForPath(absolute).value_or(rtf::FileFormat::Rtf);
+        return true;
+    }
+    if (!LoadFile(absolute))
+        return false;
+    SetFileName(absolute);
+    RichEdit1->document()->setModified(false);
+    SelectionChange();
+    return true;
 }
 
 bool TMainForm::FileSave() {
