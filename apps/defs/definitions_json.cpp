@@ -33,6 +33,10 @@ const char* const kCommandFields[] = {"IsEdit", "DropDownArrow", "ShowCaption", 
                                       "Name",   "Caption",       "Toggle",      "DropDownOnEdit",
                                       "Down",   "GroupName",     "EditText",    "SubToolbar",
                                       "Hint",   "ShortCut",      "ReadOnly"};
+// A glyph file is a BMP of at most kMaxGlyphWidth × kMaxGlyphHeight pixels: at 32 bits per
+// pixel with the largest headers, well under this.
+constexpr std::int64_t kMaxGlyphFileBytes = 1 << 20;
+
 const char* const kToolbarFields[] = {"Name",       "IsMenu",         "Visible",   "Left",
                                       "Top",        "AuxFlag",        "DockIndex", "CaptionStyle",
                                       "IsMainMenu", "UserCannotClose"};
@@ -416,13 +420,16 @@ std::unique_ptr<TBm> ReadGlyph(Checker& check, const QJsonValue& value, const QS
             return nullptr;
         }
         const QString path = QDir(baseDir).filePath(file.toString());
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly)) {
+        // Plain files only, and no larger than the largest glyph can be: a path such as
+        // /dev/zero or a FIFO is refused rather than read without end.
+        try {
+            bmp = ReadRegularFile(path, kMaxGlyphFileBytes);
+        } catch (const FileError& e) {
             check.Error(Checker::At(where, "file"),
-                        QStringLiteral("cannot open \"%1\": %2").arg(path, in.errorString()));
+                        QStringLiteral("cannot read \"%1\": %2")
+                            .arg(path, QString::fromStdString(e.Reason())));
             return nullptr;
         }
-        bmp = in.readAll();
     } else {
         const QJsonValue data = glyph.value(QLatin1String("bmp"));
         const auto decoded =
@@ -440,6 +447,7 @@ std::unique_ptr<TBm> ReadGlyph(Checker& check, const QJsonValue& value, const QS
     std::unique_ptr<TBm> result;
     try {
         result = std::make_unique<TBm>(Bitmap::DecodeBmp(bmp));
+        TBm::CheckSize(result->Width(), result->Height());
     } catch (const std::exception& e) {
         check.Error(where, QString::fromLocal8Bit(e.what()));
         return nullptr;
@@ -553,6 +561,7 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
     // of this catalogue still stands in the stream (a toolbar file names the commands of a
     // catalogue it does not hold), through a stand-in command that is not written.
     tbCategory standIns;
+    const CaptionIndex captions(categories);
     tbToolbars toolbars(&categories);
     const QJsonArray toolbarList = check.Array(root, "toolbars", QString());
     for (int i = 0; i < toolbarList.size(); ++i) {
@@ -598,7 +607,7 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
             const QJsonArray entries = groups[g].toArray();
             for (int e = 0; e < entries.size(); ++e) {
                 const QString caption = check.TextValue(entries[e], 30, Checker::At(at, e));
-                tbCommand* command = categories.FindByCaption(caption);
+                tbCommand* command = captions.Find(caption);
                 if (!command) {
                     if (hasCatalogue)
                         check.Warn(Checker::At(at, e),

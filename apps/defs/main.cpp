@@ -13,12 +13,14 @@
 #include "render.h"
 
 #include "platform/canvas.h"
+#include "platform/colours.h"
+#include "platform/error.h"
+#include "platform/stream.h"
 #include "window/toolbar_window.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -40,7 +42,8 @@ constexpr char kUsage[] =
     "       it, into a PNG; --hot and --down name items by caption.\n"
     "\n"
     "Exit status: 0 done; 1 the input is damaged or wrong (dump prints what was read\n"
-    "before the damage); 2 a file cannot be opened or the arguments are wrong.\n";
+    "before the damage); 2 a file cannot be opened or written, or the arguments are\n"
+    "wrong. Files are written whole or not at all.\n";
 
 void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
@@ -146,10 +149,10 @@ int build(const QStringList& args) {
     if (!built.errors.isEmpty())
         return 1;
     // Written whole or not at all: a failed build leaves no half stream behind.
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(built.stream) != built.stream.size() ||
-        !file.commit()) {
-        say(QStringLiteral("%1: cannot write: %2").arg(out, file.errorString()));
+    try {
+        orrery::WriteFileAtomically(out, built.stream);
+    } catch (const orrery::FileError& e) {
+        say(QStringLiteral("%1: cannot write: %2").arg(out, QString::fromStdString(e.Reason())));
         return 2;
     }
     return 0;
@@ -157,20 +160,21 @@ int build(const QStringList& args) {
 
 // What render draws from: a definition stream, or its JSON form (built first, with its glyph
 // files), read the way the kit reads it.
-bool readForRender(const QString& path, orrery::tbCategories& catalogue,
-                   orrery::tbToolbars& toolbars, QString* error) {
+orrery::defs::ReadStatus readForRender(const QString& path, orrery::tbCategories& catalogue,
+                                       orrery::tbToolbars& toolbars, QString* error) {
+    using orrery::defs::ReadStatus;
     QByteArray data;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("%1: cannot open: %2").arg(path, file.errorString());
-        return false;
+        return ReadStatus::CannotOpen;
     }
     data = file.readAll();
     if (path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
         const auto built = orrery::defs::BuildStream(data, QFileInfo(path).absolutePath());
         if (!built.errors.isEmpty()) {
             *error = QStringLiteral("%1: %2").arg(path, built.errors.join(QStringLiteral("; ")));
-            return false;
+            return ReadStatus::Damaged;
         }
         data = built.stream;
     }
@@ -178,7 +182,7 @@ bool readForRender(const QString& path, orrery::tbCategories& catalogue,
     auto read = orrery::defs::ReadDefinitions(data, orrery::defs::Section::Both, canvas);
     if (!read.error.isEmpty()) {
         *error = QStringLiteral("%1: %2").arg(path, read.error);
-        return false;
+        return ReadStatus::Damaged;
     }
     // Hand the read objects over: the lists given take them, the read ones only let go.
     for (orrery::tbCategory* category : *read.categories)
@@ -187,7 +191,7 @@ bool readForRender(const QString& path, orrery::tbCategories& catalogue,
     for (orrery::tbToolbar* toolbar : *read.toolbars)
         toolbars.Add(toolbar);
     read.toolbars->Clear();
-    return true;
+    return ReadStatus::Read;
 }
 
 // The floating and menu looks: the whole window, painted by the toolbar window's own painting
@@ -221,7 +225,11 @@ int main(int argc, char** argv) {
         return dump(args);
     if (command == QLatin1String("build"))
         return build(args);
-    if (command == QLatin1String("render"))
+    if (command == QLatin1String("render")) {
+        // Pictures come in the classic colours, the same on every desktop, unless
+        // ORRERY_PALETTE=desktop asks for the desktop's.
+        orrery::SetColourScheme(orrery::ColourScheme::Classic);
         return orrery::defs::RunRender(args, readForRender, paintWindow);
+    }
     return usage(QStringLiteral("unknown command %1").arg(command));
 }

@@ -7,9 +7,13 @@
 #include "paint/primitives.h"
 #include "paint/shared.h"
 #include "platform/canvas.h"
+#include "platform/error.h"
+#include "platform/stream.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QPainter>
 #include <QtMath>
 
@@ -260,9 +264,10 @@ int RunRender(const QStringList& args, const DefinitionsReader& read, const Wind
     }
     tbCategories catalogue;
     tbToolbars toolbars(&catalogue);
-    if (!read(request.file, catalogue, toolbars, &error)) {
+    const ReadStatus status = read(request.file, catalogue, toolbars, &error);
+    if (status != ReadStatus::Read) {
         Complain(error.isEmpty() ? QStringLiteral("cannot read %1").arg(request.file) : error);
-        return 1;
+        return status == ReadStatus::CannotOpen ? 2 : 1;
     }
     tbToolbar* toolbar = toolbars.FindByName(request.toolbar);
     if (!toolbar) {
@@ -280,9 +285,25 @@ int RunRender(const QStringList& args, const DefinitionsReader& read, const Wind
         Complain(error);
         return 1;
     }
-    if (!image.save(request.output, "PNG")) {
-        Complain(QStringLiteral("cannot write %1").arg(request.output));
-        return 1;
+    // Encoded first, then written whole or not at all: a full disk must not leave a cut PNG
+    // where the old picture was.
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "PNG");
+        if (!writer.write(image)) {
+            Complain(
+                QStringLiteral("%1: cannot write: %2").arg(request.output, writer.errorString()));
+            return 2;
+        }
+    }
+    try {
+        WriteFileAtomically(request.output, png);
+    } catch (const FileError& e) {
+        Complain(QStringLiteral("%1: cannot write: %2")
+                     .arg(request.output, QString::fromStdString(e.Reason())));
+        return 2;
     }
     return 0;
 }

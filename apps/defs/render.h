@@ -28,10 +28,14 @@ class tbToolbars;
 
 namespace orrery::defs {
 
+// How reading a definitions file went: read; damaged or not definitions (exit status 1); or
+// the file could not be opened or read (exit status 2).
+enum class ReadStatus { Read, Damaged, CannotOpen };
+
 // Reads a definitions file into the two lists (the toolbars' groups resolved against the
-// catalogue); false with a message when it cannot.
-using DefinitionsReader = std::function<bool(const QString& file, tbCategories& catalogue,
-                                             tbToolbars& toolbars, QString* error)>;
+// catalogue); anything but Read comes with a message.
+using DefinitionsReader = std::function<ReadStatus(const QString& file, tbCategories& catalogue,
+                                                   tbToolbars& toolbars, QString* error)>;
 
 // Paints a floating toolbar's whole window (background, items, frame, caption strip) onto
 // canvas, whose image is the window's size, as the toolbar window paints itself. The tool hands
@@ -59,8 +63,10 @@ bool ParseRenderArguments(const QStringList& args, RenderRequest* request, QStri
 QImage RenderToolbar(tbToolbar& toolbar, const RenderRequest& request, QString* error,
                      const WindowPainter& window = {});
 
-// The sub-command: 0 when the PNG was written, 1 when it could not be, 2 for bad arguments.
-// Messages go to standard error.
+// The sub-command: 0 when the PNG was written; 1 when the definitions are damaged or lack what
+// was asked for; 2 for bad arguments and for a file that cannot be opened or written (with the
+// system's reason). The PNG replaces the output file only when it is written whole. Messages go
+// to standard error.
 int RunRender(const QStringList& args, const DefinitionsReader& read,
               const WindowPainter& window = {});
 

@@ -1,10 +1,11 @@
 // minimal-host-check: the kit's own tests run this against a fresh install. It builds the
 // example's form, and clicks through the kit's mouse entry point the way a user would: a
-// toggle on a toolbar, then a menu item from the menu bar. Exit status 0 when everything
-// checked out, 1 otherwise.
+// toggle on a floating toolbar, then a menu item from the docked menu bar. Exit status 0 when
+// everything checked out, 1 otherwise.
 
 #include "host_form.h"
 
+#include <orrery/dock/dock_area.h>
 #include <orrery/manager/toolbar_manager.h>
 #include <orrery/model/toolbars.h>
 #include <orrery/paint/painter.h>
@@ -30,34 +31,46 @@ orrery::TfrmTB* windowOf(HostForm& form, const char* toolbar) {
     return t ? t->Window : nullptr;
 }
 
-// The screen point a little inside the item with that caption, or (-1, -1).
+// The screen point a little inside the item with that caption, floating or docked, or
+// (-1, -1).
 QPoint itemPoint(orrery::TfrmTB* window, const char* caption) {
     if (!window)
         return {-1, -1};
-    for (const orrery::PlacedItem& item : orrery::PlaceItems(
-             *window->Toolbar, window->WindowCanvas(), window->ItemsRect(), window->ItemSize()))
-        if (item.command->Caption == QLatin1String(caption))
-            return window->mapToGlobal(item.rect.topLeft() + QPoint(5, 8));
+    const orrery::tbToolbar& t = *window->Toolbar;
+    orrery::TToolbarDockArea* area = t.Docked ? t.DockArea : nullptr;
+    const auto items =
+        area ? orrery::PlaceItems(t, area->AreaCanvas(), QRect(), orrery::ItemSizeFor(t))
+             : orrery::PlaceItems(t, window->WindowCanvas(), window->ItemsRect(),
+                                  window->ItemSize());
+    for (const orrery::PlacedItem& item : items) {
+        if (item.command->Caption != QLatin1String(caption))
+            continue;
+        const QPoint inside = item.rect.topLeft() + QPoint(5, 8);
+        return area ? area->mapToGlobal(inside + t.DockBounds.topLeft())
+                    : window->mapToGlobal(inside);
+    }
     return {-1, -1};
 }
 
-// A move onto the item (the first one into a pop-up hands it the mouse), a press, a release.
+// Lets the event loop run until done() holds, for at most the time given.
+template <class F>
+bool waitFor(F done, int milliseconds = 2000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A move onto the item (the first one into a pop-up hands it the mouse), a press, and a
+// release a moment later, as a hand would.
 void click(QPoint at) {
     auto& desktop = orrery::Desktop::Instance();
     desktop.Input(orrery::MouseMsg::MouseMove, at, 0);
     desktop.Input(orrery::MouseMsg::MouseMove, at, 0);
     desktop.Input(orrery::MouseMsg::LButtonDown, at, orrery::MK_LBUTTON);
+    waitFor([] { return false; }, 50);
     desktop.Input(orrery::MouseMsg::LButtonUp, at, 0);
-}
-
-// Lets the event loop run until done() holds, for at most two seconds.
-template <class F>
-bool waitFor(F done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 } // namespace
@@ -68,8 +81,12 @@ int main(int argc, char** argv) {
     form.show();
 
     check(form.manager()->Toolbars->Count() == 5, "the five toolbars of host.json are loaded");
-    for (const char* name : {"Menu Bar", "File", "Format"})
-        check(windowOf(form, name) && windowOf(form, name)->isVisible(), name);
+    for (const char* name : {"Menu Bar", "File"}) {
+        orrery::tbToolbar* t = form.manager()->Toolbars->FindByName(QString::fromLatin1(name));
+        check(t && t->Docked && form.dockArea()->Holds(t), name);
+    }
+    check(form.dockArea()->height() > 40, "the dock area holds two rows");
+    check(windowOf(form, "Format") && windowOf(form, "Format")->isVisible(), "Format floats");
 
     click(itemPoint(windowOf(form, "Format"), "Bold"));
     check(form.status() == QLatin1String("Format: Bold"), "Bold reaches the connected slot");

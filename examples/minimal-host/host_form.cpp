@@ -1,24 +1,31 @@
 #include "host_form.h"
 
+#include <orrery/dock/dock_area.h>
 #include <orrery/manager/toolbar_manager.h>
+#include <orrery/platform/desktop/align_layout.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 HostForm::HostForm(QWidget* parent) : QWidget(parent) {
     setWindowTitle(tr("Minimal host"));
     resize(640, 360);
-    m_text = new QTextEdit(this);
+    // The form's children are aligned to its edges in the order they are made: the dock area
+    // along the top (dock area number 1, which host.json docks the "File" toolbar into), the
+    // status line along the bottom, and the text in the rest.
+    new orrery::AlignLayout(this);
+    m_dockArea = new orrery::TToolbarDockArea(this);
+    m_dockArea->SetAlign(orrery::TTBDAAlign::daTop);
     m_status = new QLabel(tr("Ready"), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_text);
-    layout->addWidget(m_status);
+    orrery::SetControlAlign(m_status, orrery::ControlAlign::Bottom);
+    m_text = new QTextEdit(this);
+    orrery::SetControlAlign(m_text, orrery::ControlAlign::Client);
 
-    // The manager belongs to the form. Load reads the stored definitions and creates a window
-    // for every toolbar; from then on the host speaks to the kit by command and toolbar names.
+    // The manager belongs to the form; it is made after the dock areas. Load reads the stored
+    // definitions and creates a window for every toolbar; from then on the host speaks to the kit
+    // by command and toolbar names.
     m_manager = new orrery::TToolbarManager(this);
     connect(m_manager, &orrery::TToolbarManager::commandSelected, this, &HostForm::commandSelected);
     if (!m_manager->Load(QStringLiteral(":/definitions/host.blob")))

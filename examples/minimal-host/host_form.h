@@ -9,8 +9,9 @@ class QLabel;
 class QTextEdit;
 
 namespace orrery {
+class TToolbarDockArea;
 class TToolbarManager;
-}
+} // namespace orrery
 
 class HostForm : public QWidget {
     Q_OBJECT
@@ -18,6 +19,7 @@ public:
     explicit HostForm(QWidget* parent = nullptr);
 
     orrery::TToolbarManager* manager() const { return m_manager; }
+    orrery::TToolbarDockArea* dockArea() const { return m_dockArea; }
     QString status() const;
 
 private:
@@ -26,6 +28,7 @@ private:
     void showFormatOfSelection();
 
     orrery::TToolbarManager* m_manager = nullptr;
+    orrery::TToolbarDockArea* m_dockArea = nullptr;
     QTextEdit* m_text = nullptr;
     QLabel* m_status = nullptr;
 };

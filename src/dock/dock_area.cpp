@@ -82,6 +82,9 @@ TToolbarDockArea::TToolbarDockArea(QWidget* owner)
     m_canvas.SetFont(font);
     SetAlign(TTBDAAlign::daTop);
     TfrmTB::InstallSurfaces();
+    // New system colours (the application's palette changed): all of the area again.
+    connect(&SysColourNotifier::Instance(), &SysColourNotifier::changed, this,
+            [this] { InvalidateRect(rect()); });
 }
 
 TToolbarDockArea::~TToolbarDockArea() {

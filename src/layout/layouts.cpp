@@ -14,6 +14,7 @@
 #include "platform/shortcut.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -40,8 +41,10 @@ int Measured(const tbCommand* command, const Canvas& canvas, bool menuLook, bool
     return command->Width(canvas, menuLook, docked);
 }
 
+} // namespace
+
 // The commands of a toolbar's groups in display order, with what the row search needs.
-struct FlatItems {
+struct LayoutItems {
     int count = 0;
     std::vector<tbGroupSeg>* segments = nullptr; // one per item
     std::vector<int> width;                      // measured for the rows
@@ -182,6 +185,8 @@ struct FlatItems {
     }
 };
 
+namespace {
+
 // A candidate before it is built: where its rows end, and its size.
 struct Shape {
     std::vector<int> rowEnds;
@@ -195,7 +200,7 @@ struct Shape {
 
 // The rows of the layout for target. With a bound, stops as soon as a row is as wide as the
 // bound (the layout cannot be kept then) and returns false.
-bool ShapeFor(const FlatItems& items, std::int64_t target, bool menuLook, bool mainMenu,
+bool ShapeFor(const LayoutItems& items, std::int64_t target, bool menuLook, bool mainMenu,
               Shape& shape, std::int64_t bound = std::numeric_limits<std::int64_t>::max()) {
     shape.rowEnds.clear();
     shape.rowWidths.clear();
@@ -231,7 +236,7 @@ bool ShapeFor(const FlatItems& items, std::int64_t target, bool menuLook, bool m
 
 // Builds the rows of shape into layout, their segments pointing into the items' storage.
 struct LayoutBuilder {
-    static void Build(const FlatItems& items, const int* rowEnds, const std::int64_t* rowWidths,
+    static void Build(const LayoutItems& items, const int* rowEnds, const std::int64_t* rowWidths,
                       int rowCount, std::int64_t width, std::int64_t height, bool menuLook,
                       bool mainMenu, tbLayout& layout) {
         const bool menuRows = menuLook || mainMenu;
@@ -260,14 +265,14 @@ struct LayoutBuilder {
 };
 
 namespace {
-void Build(const FlatItems& items, const int* rowEnds, const std::int64_t* rowWidths, int rowCount,
-           std::int64_t width, std::int64_t height, bool menuLook, bool mainMenu,
+void Build(const LayoutItems& items, const int* rowEnds, const std::int64_t* rowWidths,
+           int rowCount, std::int64_t width, std::int64_t height, bool menuLook, bool mainMenu,
            tbLayout& layout) {
     LayoutBuilder::Build(items, rowEnds, rowWidths, rowCount, width, height, menuLook, mainMenu,
                          layout);
 }
 
-void Build(const FlatItems& items, const Shape& shape, bool menuLook, bool mainMenu,
+void Build(const LayoutItems& items, const Shape& shape, bool menuLook, bool mainMenu,
            tbLayout& layout) {
     Build(items, shape.rowEnds.data(), shape.rowWidths.data(), int(shape.rowEnds.size()),
           shape.width, shape.height, menuLook, mainMenu, layout);
@@ -369,6 +374,18 @@ tbLayout::~tbLayout() {
     DropRows();
 }
 
+void tbLayout::MakeRows() const {
+    // Only tbLayouts makes pending layouts, and never as const objects.
+    auto& self = const_cast<tbLayout&>(*this);
+    self.m_pending = false;
+    Shape shape;
+    ShapeFor(*m_items, m_target, false, m_mainMenu, shape);
+    assert(shape.width == Width && shape.height == Height && "rows differ from the search's");
+    self.m_ownMemory = std::make_unique<std::pmr::monotonic_buffer_resource>(MemoryFor(shape));
+    self.m_memory = self.m_ownMemory.get();
+    Build(*m_items, shape, false, m_mainMenu, self);
+}
+
 void tbLayout::DropRows() {
     Clear();
     for (int r = 0; r < m_rowCount; ++r)
@@ -388,7 +405,7 @@ bool tbLayout::Layout(const Canvas& canvas, const tbGroups& groups, float& facto
         DropRows();
         Width = 0;
         Height = 0;
-        FlatItems items;
+        LayoutItems items;
         items.Flatten(groups, m_segments);
         std::vector<int> rowWidths = items.Measure(canvas, menuLook, false);
         const std::int64_t total =
@@ -406,7 +423,7 @@ bool tbLayout::Layout(const Canvas& canvas, const tbGroups& groups, float& facto
 }
 
 tbLayouts::tbLayouts(const Canvas& canvas, const tbGroups& groups, bool isMenu, bool isMainMenu) {
-    FlatItems items;
+    LayoutItems items;
     std::vector<int> totalWidths; // what the target is computed from (menus: docked)
     try {
         items.Flatten(groups, m_segments);
@@ -429,7 +446,7 @@ tbLayouts::tbLayouts(const Canvas& canvas, const tbGroups& groups, bool isMenu, 
     Shape shape;
     if (isMenu) {
         // One row holding everything (the docked look), measured without the menu look.
-        FlatItems row = items;
+        LayoutItems row = items;
         row.SetRowWidths(items.Measure(canvas, false, false));
         ShapeFor(row, TargetWidth(row.Total(totalWidths), 1.0f), false, isMainMenu, shape);
         Shape columnShape;
@@ -456,15 +473,11 @@ tbLayouts::tbLayouts(const Canvas& canvas, const tbGroups& groups, bool isMenu, 
         column->Width += ShortcutWidth;
     } else {
         const std::int64_t total = items.Total(items.width);
-        // The candidates kept so far: their sizes, and where their rows end, one after the
-        // other in keptEnds.
+        // The candidates kept so far: their sizes, and the target that makes their rows.
         struct Kept {
-            size_t firstEnd, rowCount;
-            std::int64_t width, height;
+            std::int64_t target, width, height;
         };
         std::vector<Kept> kept;
-        std::vector<int> keptEnds;
-        std::vector<std::int64_t> keptWidths;
         const std::span<const float> factors = Factors(items.count);
         // The targets from sameFrom up to sameTo make the rows last tried: a layout that was
         // kept (and is not narrower than itself) or was no narrower than the last kept. The
@@ -495,24 +508,26 @@ tbLayouts::tbLayouts(const Canvas& canvas, const tbGroups& groups, bool isMenu, 
                     if (items.commands[size_t(i)]->IsEdit)
                         DockedHeight -= items.width[size_t(i)];
             } else if (shape.height == kept.back().height) {
-                keptEnds.resize(kept.back().firstEnd);
-                keptWidths.resize(kept.back().firstEnd);
                 kept.pop_back();
             }
-            kept.push_back(Kept{keptEnds.size(), shape.rowEnds.size(), shape.width, shape.height});
-            keptEnds.insert(keptEnds.end(), shape.rowEnds.begin(), shape.rowEnds.end());
-            keptWidths.insert(keptWidths.end(), shape.rowWidths.begin(), shape.rowWidths.end());
+            kept.push_back(Kept{target, shape.width, shape.height});
         }
-        size_t memory = 0;
-        for (const Kept& candidate : kept)
-            memory += MemoryFor(candidate.rowCount, items.count);
-        m_memory = std::make_unique<std::pmr::monotonic_buffer_resource>(memory);
+        // The candidates make their rows from the items when they are first walked; a full
+        // search for a target that was kept makes the same rows the bounded one found.
+        // A toolbar without commands has one candidate without rows: nothing to keep.
+        items.commands = {};
+        if (items.count > 0)
+            m_items = std::make_unique<LayoutItems>(std::move(items));
+        Reserve(int(kept.size()));
         for (const Kept& candidate : kept) {
-            auto* layout = new tbLayout(m_memory.get());
+            auto* layout = new tbLayout;
+            layout->Width = int(candidate.width);
+            layout->Height = int(candidate.height);
+            layout->m_pending = m_items != nullptr;
+            layout->m_items = m_items.get();
+            layout->m_target = candidate.target;
+            layout->m_mainMenu = isMainMenu;
             Add(layout);
-            Build(items, keptEnds.data() + candidate.firstEnd,
-                  keptWidths.data() + candidate.firstEnd, int(candidate.rowCount), candidate.width,
-                  candidate.height, false, isMainMenu, *layout);
         }
     }
     DockedWidth += 19;

@@ -8,13 +8,14 @@
 // candidate of one tbLayouts shows the same commands, so its rows share one segment per
 // command, owned by the tbLayouts and destroyed with it. A row made on its own (the tbLayoutRow
 // constructor) or a layout filled on its own (tbLayout::Layout) owns its segments itself.
-// Treat segments as read-only. The rows of a layout live in one block of their layout, and
-// those of a tbLayouts, with their lists of segments, in memory of the tbLayouts: the
-// candidates are made together and go together.
+// Treat segments as read-only. The rows of a layout live in one block of memory with their
+// lists of segments: a menu's two candidates in memory of their tbLayouts, a toolbar's in memory
+// of each candidate, made when its rows are first asked for.
 
 #include "model/clist.h"
 #include "model/toolbars.h"
 
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <vector>
@@ -44,12 +45,21 @@ private:
     std::vector<tbGroupSeg> m_segments; // the segments this row made itself
 };
 
+struct LayoutItems;
+
 // One candidate: rows top to bottom, which it owns.
-class tbLayout : public tCList<tbLayoutRow, Holds::References> {
+//
+// The candidates of a toolbar are many (one per row count, about 2·√n for n commands) and only
+// the one shown is walked, so a toolbar's candidates make their rows when they are first asked
+// for (Count, Items, begin, ...), from the measurements their tbLayouts keeps; Width and Height
+// are known from the start. The rows made are those the search found, item for item.
+class tbLayout : private tCList<tbLayoutRow, Holds::References> {
+    using Rows = tCList<tbLayoutRow, Holds::References>;
+
 public:
     tbLayout() = default;
     // A layout whose rows are kept in memory, which must outlive it.
-    explicit tbLayout(std::pmr::memory_resource* memory) : tCList(memory), m_memory(memory) {}
+    explicit tbLayout(std::pmr::memory_resource* memory) : Rows(memory), m_memory(memory) {}
     ~tbLayout() override;
 
     int Width = 0;  // the widest row
@@ -60,14 +70,45 @@ public:
     bool Layout(const Canvas& canvas, const tbGroups& groups, float& factor, bool menuLook,
                 bool mainMenu, bool docked);
 
+    // The rows.
+    int Count() const { return Made().Rows::Count(); }
+    bool IsEmpty() const { return Made().Rows::IsEmpty(); }
+    tbLayoutRow* Items(int index) const { return Made().Rows::Items(index); }
+    tbLayoutRow* operator[](int index) const { return Items(index); }
+    tbLayoutRow* First() const { return Made().Rows::First(); }
+    tbLayoutRow* Last() const { return Made().Rows::Last(); }
+    auto begin() const { return Made().Rows::begin(); }
+    auto end() const { return Made().Rows::end(); }
+
+    // A layout put together by hand (a window's slice of one) lists rows it does not own.
+    using Rows::Add;
+    using Rows::Clear;
+
+    // Whether the rows have been made yet (they are made when first asked for).
+    bool RowsMade() const { return !m_pending; }
+
 private:
     friend struct LayoutBuilder;
+    friend class tbLayouts;
     void DropRows();
+    const tbLayout& Made() const {
+        if (m_pending)
+            MakeRows();
+        return *this;
+    }
+    void MakeRows() const;
 
     std::pmr::memory_resource* m_memory = std::pmr::get_default_resource();
     tbLayoutRow* m_rows = nullptr; // m_rowCount rows made in m_memory
     int m_rowCount = 0;
     std::vector<tbGroupSeg> m_segments; // the segments of a layout filled on its own
+
+    // A candidate whose rows are still to be made: from these items, for this target.
+    bool m_pending = false;
+    const LayoutItems* m_items = nullptr;
+    std::int64_t m_target = 0;
+    bool m_mainMenu = false;
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> m_ownMemory;
 };
 
 // The candidates, widest first, with the docked lengths.
@@ -78,15 +119,17 @@ public:
     int ShortcutWidth = 0; // menus: the column reserved for shortcut texts
 
     // Computes every candidate. A menu gets two: one row, then one command per row. A toolbar
-    // or main menu gets one per row count, of strictly falling width. Every caption is measured
-    // once here, however many candidates are tried.
+    // or main menu gets one per row count, of strictly falling width, whose rows are made when
+    // first asked for. Every caption is measured once here, however many candidates are tried.
     tbLayouts(const Canvas& canvas, const tbGroups& groups, bool isMenu, bool isMainMenu);
     ~tbLayouts() override;
 
 private:
     std::vector<tbGroupSeg> m_segments; // one per command, shared by every candidate's rows
-    // The rows of every candidate and their lists, sized when the candidates are known.
+    // The rows of a menu's two candidates and their lists, sized when the candidates are known.
     std::unique_ptr<std::pmr::monotonic_buffer_resource> m_memory;
+    // What a toolbar's candidates make their rows from.
+    std::unique_ptr<LayoutItems> m_items;
 };
 
 // The factor sequence of the candidate search: 1, 1.1, 1.2, 1.3, 1.9, 2, 2.1, ... stored as a

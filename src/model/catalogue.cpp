@@ -2,18 +2,33 @@
 
 #include "platform/canvas.h"
 #include "platform/colours.h"
+#include "platform/error.h"
 #include "platform/log.h"
 #include "platform/messagebox.h"
 
 namespace orrery {
 
+void TBm::CheckSize(int width, int height) {
+    if (width > kMaxGlyphWidth || height > kMaxGlyphHeight)
+        throw BitmapError(QStringLiteral("Invalid bitmap: a glyph is at most %1 × %2 pixels, not "
+                                         "%3 × %4")
+                              .arg(kMaxGlyphWidth)
+                              .arg(kMaxGlyphHeight)
+                              .arg(width)
+                              .arg(height)
+                              .toStdString());
+}
+
 void TBm::ReadData(Stream& stream) {
     WriteLog(QStringLiteral("Tbm.ReadData in"));
+    // The pixels are decoded when first drawn, or now for a square: the size is known first.
     ReadFromStream(stream);
+    CheckSize(Width(), Height());
     WriteLog(QStringLiteral("Tbm.ReadData out"));
 }
 
 void TBm::WriteData(Stream& stream) const {
+    CheckSize(Width(), Height());
     WriteToStream(stream);
 }
 
@@ -26,9 +41,12 @@ std::unique_ptr<TBm> TBm::Placeholder() {
 void MakeDisabledGlyph(const Bitmap& source, Bitmap& destination) {
     const int h = source.Height();
     const QRgb transparent = source.Pixel(0, 0);
+    // Always in the classic colours, whatever the palette when the glyph is read: the painter
+    // shows them in the palette's own engraving colours where that is dark, and a stored strip
+    // does not depend on the desktop it was written on.
     const QRgb white = qRgb(255, 255, 255);
-    const QRgb highlight = SysColor(SysColour::BtnHighlight).rgb();
-    const QRgb shadow = SysColor(SysColour::BtnShadow).rgb();
+    const QRgb highlight = kClassicHighlight;
+    const QRgb shadow = kClassicShadow;
     QImage& out = destination.MutableImage();
     for (int x = 0; x < source.Width(); ++x) {
         for (int y = 0; y < h; ++y) {
@@ -93,6 +111,15 @@ tbCommand* tbCategories::FindByCaption(const QString& caption) const {
             if (command->Caption == caption)
                 return command;
     return nullptr;
+}
+
+CaptionIndex::CaptionIndex(const tbCategories& categories) {
+    m_commands.reserve(categories.CommandCount());
+    // The first command with a caption keeps its place; later ones never replace it.
+    for (tbCategory* category : categories)
+        for (tbCommand* command : *category)
+            if (!m_commands.contains(command->Caption))
+                m_commands.insert(command->Caption, command);
 }
 
 tbCommand* tbCategories::FindByName(const QString& name) const {

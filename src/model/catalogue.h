@@ -7,6 +7,7 @@
 #include "platform/bitmap.h"
 #include "platform/shortcut.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -19,6 +20,14 @@ class tbCategory;
 
 // A command's glyph: a strip H high and 2·H wide, the normal image on the left and the
 // disabled image on the right. A bitmap 1 px wide means the command has no glyph.
+//
+// Glyphs are at most kMaxGlyphWidth × kMaxGlyphHeight pixels, read or written: an item shows
+// 16 × 16 of it, so this leaves room for glyphs drawn at many times that density, and a
+// square glyph at the largest height still becomes a strip within the bound. A larger glyph is
+// a BitmapError, before its pixels are decoded.
+constexpr int kMaxGlyphHeight = 256;
+constexpr int kMaxGlyphWidth = 2 * kMaxGlyphHeight;
+
 class TBm : public Bitmap {
 public:
     using Bitmap::Bitmap;
@@ -26,9 +35,14 @@ public:
 
     bool HasGlyph() const { return Width() > 1; }
 
-    // The stream form, with the progress lines "Tbm.ReadData in" and "Tbm.ReadData out".
+    // The stream form, with the progress lines "Tbm.ReadData in" and "Tbm.ReadData out". Both
+    // throw BitmapError for a glyph past the size bound (reading: before its pixels are
+    // decoded; writing: before anything is written).
     void ReadData(Stream& stream);
     void WriteData(Stream& stream) const;
+
+    // Throws BitmapError when a bitmap of this size may not be a glyph.
+    static void CheckSize(int width, int height);
 
     // The placeholder a command gets until its glyph is read.
     static std::unique_ptr<TBm> Placeholder();
@@ -85,7 +99,8 @@ class tbCategories : public tCList<tbCategory> {
 public:
     // The catalogue section of the definition stream. The readers append to the catalogue;
     // ReadData and WriteData also write their progress lines to the log. A glyph that cannot
-    // be read throws BitmapError, which ends the read; what was complete stays.
+    // be read throws BitmapError, which ends the read; what was complete stays. The writers
+    // throw BitmapError before they write anything when a glyph is past the size bound.
     void ReadData(Stream* stream);
     void WriteData(Stream& stream) const;
     void LoadFromFile(Stream* stream);
@@ -103,6 +118,18 @@ public:
 
 private:
     void Read(Stream& stream);
+};
+
+// The commands of a catalogue by caption, answering exactly what FindByCaption answers (the
+// first command in catalogue order with that caption) without walking the catalogue: for
+// readers that resolve many captions at once. It holds the catalogue as it was when made.
+class CaptionIndex {
+public:
+    explicit CaptionIndex(const tbCategories& categories);
+    tbCommand* Find(const QString& caption) const { return m_commands.value(caption, nullptr); }
+
+private:
+    QHash<QString, tbCommand*> m_commands;
 };
 
 // '&' marks the accelerator; it is never drawn or measured. "&&" is not special.

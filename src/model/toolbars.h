@@ -134,7 +134,10 @@ public:
     void WriteData(Stream& stream);
     void LoadFromStream(const Canvas& canvas, Stream* stream);
     void ReadData(const Canvas& canvas, Stream* stream);
-    // A toolbar file: the toolbar section alone. Failing to open the file throws StreamError.
+    // A toolbar file: the toolbar section alone. SaveToFile replaces the file only once the
+    // whole section is written (SaveFileStream); failing to open, write or replace it throws
+    // FileError, leaving the old file as it was. LoadFromFile throws FileError when the file
+    // cannot be opened.
     void SaveToFile(const QString& fileName);
     bool LoadFromFile(const Canvas& canvas, const QString& fileName);
 

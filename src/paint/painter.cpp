@@ -336,7 +336,7 @@ void DrawEditBox(const tbToolbar& t, Canvas& canvas, const tbCommand& c, QRect b
     }
     Fill(*painter, e, SysColour::Window);
     e.left += 1;
-    painter->setPen(Qt::black);
+    painter->setPen(SysColor(SysColour::WindowText));
     painter->setBackground(SysColor(SysColour::Window));
     DrawPlainText(canvas, e.Rect(), c.EditText);
     if (!c.DropDownArrow)
@@ -421,10 +421,10 @@ void PaintItem(const tbToolbar& t, Canvas& canvas, const tbCommand& c, int s, in
 
     if (ShowsCaption(t, c)) {
         QColor back = SysColor(SysColour::BtnFace);
-        QColor text = Qt::black;
+        QColor text = SysColor(SysColour::BtnText);
         if (hot && (floatingMenu || t.Customising)) {
             back = SysColor(SysColour::Highlight);
-            text = Qt::white;
+            text = SysColor(SysColour::HighlightText);
         } else if (down && !hot && glyph && (t.Docked || !menuLike)) {
             back = SysColor(SysColour::Light3D);
         }
@@ -449,9 +449,9 @@ void PaintItem(const tbToolbar& t, Canvas& canvas, const tbCommand& c, int s, in
         };
         if (disabled) {
             // Engraved: a light copy one pixel down and right, the shadow-coloured text over it.
-            painter->setPen(SysColor(SysColour::Light3D));
+            painter->setPen(SysColor(SysColour::EngravedEdge));
             draw(vertical ? tr.Moved(-1, 1) : tr.Moved(1, 1), 1);
-            painter->setPen(SysColor(SysColour::BtnShadow));
+            painter->setPen(SysColor(SysColour::EngravedText));
             painter->setBackgroundMode(Qt::TransparentMode);
         }
         draw(tr, 0);

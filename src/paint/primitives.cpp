@@ -3,6 +3,7 @@
 #include "paint/shared.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/colours.h"
 
 #include <QCache>
 #include <QFontMetrics>
@@ -35,50 +36,118 @@ void FillDevice(QPainter& painter, qreal ratio, int x0, int y0, int x1, int y1,
 
 // ---- Transparent copies ---------------------------------------------------------------------
 
+// How a transparent copy shows the bitmap's own colours. As they are on a light palette, and
+// for the embossed "more" chevrons, which are drawn for any face. On a dark palette glyphs and
+// the small black bitmaps are drawn for a dark face: their lightness is turned over between the
+// face (white) and the button text (black), hue and saturation kept, so that black strokes take
+// the text colour and white fills the face's; a disabled glyph's classic engraving colours take
+// the palette's (see SysColour::EngravedEdge).
+enum class Recolour { None, Dark, DarkEngraved };
+
+Recolour RecolourFor(bool disabledGlyph) {
+    if (!IsDarkScheme())
+        return Recolour::None;
+    return disabledGlyph ? Recolour::DarkEngraved : Recolour::Dark;
+}
+
+// The colour a pixel of a glyph takes on a dark face.
+class DarkGlyphColours {
+public:
+    DarkGlyphColours()
+        : m_text(SysColor(SysColour::BtnText)), m_face(SysColor(SysColour::BtnFace)),
+          m_edge(SysColor(SysColour::EngravedEdge).rgb()),
+          m_engraved(SysColor(SysColour::EngravedText).rgb()) {}
+
+    QRgb Of(QRgb c, Recolour recolour) const {
+        if (recolour == Recolour::DarkEngraved) {
+            if (c == (kClassicHighlight & 0x00FFFFFFu))
+                return m_edge;
+            if (c == (kClassicShadow & 0x00FFFFFFu))
+                return m_engraved;
+        }
+        if (c == 0)
+            return m_text.rgb();
+        if (c == 0x00FFFFFFu)
+            return m_face.rgb();
+        const QColor colour = QColor::fromRgb(c);
+        float h, sat, l;
+        colour.getHslF(&h, &sat, &l);
+        const float lt = m_text.lightnessF(), lf = m_face.lightnessF();
+        return QColor::fromHslF(h, sat, lt + (lf - lt) * l).rgb();
+    }
+
+private:
+    QColor m_text, m_face;
+    QRgb m_edge, m_engraved;
+};
+
 // The part of a bitmap that DrawTransparent copies, with its transparent pixels (and those
-// outside the bitmap) made fully transparent. Built once per bitmap content, part and colour:
-// glyphs are drawn on every paint, and the mask would otherwise be made anew each time.
+// outside the bitmap) made fully transparent. Built once per bitmap content, part, colour and
+// recolouring: glyphs are drawn on every paint, and the mask would otherwise be made anew each
+// time.
 struct MaskKey {
     qint64 image = 0;
     int x = 0, y = 0, w = 0, h = 0;
     QRgb transparent = 0;
+    Recolour recolour = Recolour::None;
+    quint64 colours = 0; // the colour table the recolouring was made with
     bool operator==(const MaskKey&) const = default;
 };
 
 size_t qHash(const MaskKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.image, key.x, key.y, key.w, key.h, key.transparent);
+    return qHashMulti(seed, key.image, key.x, key.y, key.w, key.h, key.transparent,
+                      int(key.recolour), key.colours);
 }
 
-QImage MakeMasked(const QImage& image, const QRect& source, QRgb transparent) {
+QImage MakeMasked(const QImage& image, const QRect& source, QRgb transparent, Recolour recolour) {
     QImage out(source.size(), QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     const QRect inside = source.intersected(image.rect());
     const QRgb key = transparent & 0x00FFFFFFu;
+    const DarkGlyphColours dark;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y - source.y()));
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb c = in[x] & 0x00FFFFFFu;
-            if (c != key)
-                line[x - source.x()] = c | 0xFF000000u;
+            QRgb c = in[x] & 0x00FFFFFFu;
+            if (c == key)
+                continue;
+            if (recolour != Recolour::None)
+                c = dark.Of(c, recolour);
+            line[x - source.x()] = c | 0xFF000000u;
         }
     }
     return out;
 }
 
-const QImage& Masked(const Bitmap& bitmap, const QRect& source, QRgb transparent) {
+const QImage& Masked(const Bitmap& bitmap, const QRect& source, QRgb transparent,
+                     Recolour recolour) {
     static QCache<MaskKey, QImage> cache(1024);
     const QImage& image = bitmap.Image();
-    const MaskKey key{image.cacheKey(), source.x(),      source.y(),
-                      source.width(),   source.height(), transparent & 0x00FFFFFFu};
+    const MaskKey key{image.cacheKey(), source.x(),
+                      source.y(),       source.width(),
+                      source.height(),  transparent & 0x00FFFFFFu,
+                      recolour,         recolour == Recolour::None ? 0 : SysColoursGeneration()};
     if (QImage* hit = cache.object(key))
         return *hit;
     auto* made = new QImage(MakeMasked(image.format() == QImage::Format_RGB32
                                            ? image
                                            : image.convertToFormat(QImage::Format_RGB32),
-                                       source, transparent));
+                                       source, transparent, recolour));
     cache.insert(key, made, 1);
     return *made;
+}
+
+void DrawMasked(Canvas& canvas, const QRect& destination, const Bitmap* bitmap, const QRect& source,
+                QRgb transparent, Recolour recolour) {
+    QPainter* painter = canvas.Painter();
+    if (!painter || !bitmap || bitmap->IsEmpty() || destination.isEmpty() || source.isEmpty())
+        return;
+    // Where the mask shows the transparent colour the destination takes the brush, elsewhere
+    // the image: the same as filling with the brush and laying the masked image over it.
+    if (painter->brush().style() != Qt::NoBrush)
+        painter->fillRect(destination, painter->brush());
+    painter->drawImage(QRectF(destination), Masked(*bitmap, source, transparent, recolour));
 }
 
 // ---- Caption close button --------------------------------------------------------------------
@@ -187,14 +256,7 @@ void DrawLine(QPainter& painter, const QFont& font, const QRect& rect, const Pre
 
 void DrawTransparent(Canvas& canvas, const QRect& destination, const Bitmap* bitmap,
                      const QRect& source, QRgb transparent) {
-    QPainter* painter = canvas.Painter();
-    if (!painter || !bitmap || bitmap->IsEmpty() || destination.isEmpty() || source.isEmpty())
-        return;
-    // Where the mask shows the transparent colour the destination takes the brush, elsewhere
-    // the image: the same as filling with the brush and laying the masked image over it.
-    if (painter->brush().style() != Qt::NoBrush)
-        painter->fillRect(destination, painter->brush());
-    painter->drawImage(QRectF(destination), Masked(*bitmap, source, transparent));
+    DrawMasked(canvas, destination, bitmap, source, transparent, RecolourFor(false));
 }
 
 void DrawTransparent(Canvas& canvas, const QRect& destination, const Bitmap* bitmap,
@@ -215,8 +277,10 @@ void DrawGlyph(const Bitmap* glyph, Canvas& canvas, QRect d, int itemSize, const
     const int w = glyph->Width();
     const int h = glyph->Height();
     QRect source;
+    bool engraved = false;
     if (w == 2 * h) {
         source = state == GlyphState::Enabled ? QRect(0, 0, h, h) : QRect(h, 0, h, h);
+        engraved = state != GlyphState::Enabled;
         if (h < d.width())
             d = QRect(d.x() + (d.width() - h) / 2, d.y(), h, d.height());
         if (h < d.height())
@@ -226,7 +290,7 @@ void DrawGlyph(const Bitmap* glyph, Canvas& canvas, QRect d, int itemSize, const
         const int t = (h - itemSize) / 2;
         source = QRect(l, t, d.width(), d.height());
     }
-    DrawTransparent(canvas, d, glyph, source);
+    DrawMasked(canvas, d, glyph, source, glyph->Pixel(0, h - 1), RecolourFor(engraved));
 }
 
 // ---- Frames ---------------------------------------------------------------------------------
@@ -330,7 +394,7 @@ void DrawCaptionCloseButton(Canvas& canvas, const QRect& rect, ButtonPush push) 
 void DrawMoreArrow(Canvas& canvas, int x, int y, ArrowDirection direction) {
     const Bitmap& bitmap = GetSharedBitmap(
         direction == ArrowDirection::Down ? SharedBitmap::TbArrowDown : SharedBitmap::TbArrowRight);
-    DrawTransparent(canvas, QRect(x, y, 15, 15), &bitmap, QRect(0, 0, 15, 15), kSilver);
+    DrawMasked(canvas, QRect(x, y, 15, 15), &bitmap, QRect(0, 0, 15, 15), kSilver, Recolour::None);
 }
 
 void DrawDownArrow(Canvas& canvas, int x, int y, int extent) {

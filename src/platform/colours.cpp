@@ -1,18 +1,130 @@
 #include "platform/colours.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+
 #include <array>
 
 namespace orrery {
 namespace {
 
-std::array<QColor, size_t(SysColour::Count)>& Table() {
-    static std::array<QColor, size_t(SysColour::Count)> table;
-    return table;
+using Table = std::array<QColor, size_t(SysColour::Count)>;
+
+struct State {
+    Table table;
+    bool filled = false;
+    bool dark = false;
+    quint64 generation = 0;
+    ColourScheme scheme = ColourScheme::Desktop;
+    bool watching = false;
+};
+
+State& Colours() {
+    static State state;
+    return state;
 }
 
-bool g_initialised = false;
+// The user's choice in the environment, if any.
+bool SchemeFromEnvironment(ColourScheme& scheme) {
+    const QByteArray value = qgetenv("ORRERY_PALETTE").trimmed().toLower();
+    if (value == "classic") {
+        scheme = ColourScheme::Classic;
+        return true;
+    }
+    if (value == "desktop") {
+        scheme = ColourScheme::Desktop;
+        return true;
+    }
+    return false;
+}
+
+int Lightness(const QColor& c) {
+    return qGray(c.rgb());
+}
+
+Table TableFrom(const QPalette& p, bool& dark) {
+    Table t;
+    auto set = [&](SysColour c, const QColor& v) { t[size_t(c)] = v; };
+    set(SysColour::BtnFace, p.color(QPalette::Button));
+    set(SysColour::BtnShadow, p.color(QPalette::Dark));
+    set(SysColour::BtnHighlight, p.color(QPalette::Light));
+    set(SysColour::Light3D, p.color(QPalette::Midlight));
+    set(SysColour::DarkShadow3D, p.color(QPalette::Shadow));
+    set(SysColour::BtnText, p.color(QPalette::ButtonText));
+    set(SysColour::GrayText, p.color(QPalette::Disabled, QPalette::ButtonText));
+    set(SysColour::Window, p.color(QPalette::Base));
+    set(SysColour::WindowText, p.color(QPalette::Text));
+    set(SysColour::Highlight, p.color(QPalette::Highlight));
+    set(SysColour::HighlightText, p.color(QPalette::HighlightedText));
+    // Captions are the window manager's on Linux; the kit's own caption strips follow the
+    // selection colour when active and the shadow colour when not.
+    set(SysColour::ActiveCaption, p.color(QPalette::Active, QPalette::Highlight));
+    set(SysColour::InactiveCaption, p.color(QPalette::Dark));
+    set(SysColour::CaptionText, p.color(QPalette::HighlightedText));
+    set(SysColour::InactiveCaptionText, p.color(QPalette::Midlight));
+    set(SysColour::InfoBackground, p.color(QPalette::ToolTipBase));
+    set(SysColour::InfoText, p.color(QPalette::ToolTipText));
+    dark = Lightness(p.color(QPalette::ButtonText)) > Lightness(p.color(QPalette::Button));
+    if (dark) {
+        set(SysColour::EngravedEdge, p.color(QPalette::Dark));
+        set(SysColour::EngravedText, p.color(QPalette::Disabled, QPalette::ButtonText));
+    } else {
+        set(SysColour::EngravedEdge, p.color(QPalette::Midlight));
+        set(SysColour::EngravedText, p.color(QPalette::Dark));
+    }
+    return t;
+}
+
+void Store(const QPalette& palette) {
+    State& s = Colours();
+    bool dark = false;
+    const Table table = TableFrom(palette, dark);
+    if (s.filled && table == s.table)
+        return;
+    s.table = table;
+    s.dark = dark;
+    s.filled = true;
+    ++s.generation;
+    // Receivers only invalidate: a change can be noticed in the middle of a paint.
+    emit SysColourNotifier::Instance().changed();
+}
+
+QPalette SchemePalette() {
+    if (Colours().scheme == ColourScheme::Desktop && qobject_cast<QGuiApplication*>(qApp))
+        return QGuiApplication::palette();
+    return ClassicPalette();
+}
+
+// Reads the table again when the application's palette changes.
+class PaletteWatcher : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange &&
+            Colours().scheme == ColourScheme::Desktop)
+            Store(QGuiApplication::palette());
+        return false;
+    }
+};
+
+void EnsureWatching() {
+    State& s = Colours();
+    if (s.watching || !qobject_cast<QGuiApplication*>(qApp))
+        return;
+    s.watching = true;
+    SchemeFromEnvironment(s.scheme);
+    auto* watcher = new PaletteWatcher;
+    watcher->setParent(qApp);
+    qApp->installEventFilter(watcher);
+}
 
 } // namespace
+
+SysColourNotifier& SysColourNotifier::Instance() {
+    // Lives as long as the process: windows disconnect from it as they go.
+    static auto* notifier = new SysColourNotifier;
+    return *notifier;
+}
 
 QPalette ClassicPalette() {
     QPalette p;
@@ -37,35 +149,42 @@ QPalette ClassicPalette() {
     return p;
 }
 
-void SetSysColorsFromPalette(const QPalette& p) {
-    auto& t = Table();
-    auto set = [&](SysColour c, const QColor& v) { t[size_t(c)] = v; };
-    set(SysColour::BtnFace, p.color(QPalette::Button));
-    set(SysColour::BtnShadow, p.color(QPalette::Dark));
-    set(SysColour::BtnHighlight, p.color(QPalette::Light));
-    set(SysColour::Light3D, p.color(QPalette::Midlight));
-    set(SysColour::DarkShadow3D, p.color(QPalette::Shadow));
-    set(SysColour::BtnText, p.color(QPalette::ButtonText));
-    set(SysColour::GrayText, p.color(QPalette::Disabled, QPalette::ButtonText));
-    set(SysColour::Window, p.color(QPalette::Base));
-    set(SysColour::WindowText, p.color(QPalette::Text));
-    set(SysColour::Highlight, p.color(QPalette::Highlight));
-    set(SysColour::HighlightText, p.color(QPalette::HighlightedText));
-    // Captions are the window manager's on Linux; the kit's own caption strips follow the
-    // selection colour when active and the shadow colour when not.
-    set(SysColour::ActiveCaption, p.color(QPalette::Active, QPalette::Highlight));
-    set(SysColour::InactiveCaption, p.color(QPalette::Dark));
-    set(SysColour::CaptionText, p.color(QPalette::HighlightedText));
-    set(SysColour::InactiveCaptionText, p.color(QPalette::Midlight));
-    set(SysColour::InfoBackground, p.color(QPalette::ToolTipBase));
-    set(SysColour::InfoText, p.color(QPalette::ToolTipText));
-    g_initialised = true;
+void SetColourScheme(ColourScheme scheme) {
+    EnsureWatching();
+    SchemeFromEnvironment(scheme);
+    Colours().scheme = scheme;
+    Store(SchemePalette());
+}
+
+ColourScheme CurrentColourScheme() {
+    EnsureWatching();
+    return Colours().scheme;
+}
+
+void SetSysColorsFromPalette(const QPalette& palette) {
+    EnsureWatching();
+    Store(palette);
+}
+
+bool IsDarkScheme() {
+    SysColor(SysColour::BtnFace);
+    return Colours().dark;
+}
+
+quint64 SysColoursGeneration() {
+    SysColor(SysColour::BtnFace);
+    return Colours().generation;
 }
 
 QColor SysColor(SysColour which) {
-    if (!g_initialised)
-        SetSysColorsFromPalette(ClassicPalette());
-    return Table()[size_t(which)];
+    State& s = Colours();
+    if (!s.filled || !s.watching) {
+        const bool wasWatching = s.watching;
+        EnsureWatching();
+        if (!s.filled || (!wasWatching && s.watching))
+            Store(SchemePalette());
+    }
+    return s.table[size_t(which)];
 }
 
 } // namespace orrery

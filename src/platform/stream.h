@@ -59,7 +59,8 @@ private:
     std::int64_t m_position = 0;
 };
 
-// A stream over a file. Opening failures throw StreamError with the file name and the reason.
+// A stream over a file. Opening and writing failures throw FileError with the file name and
+// the system's reason.
 class FileStream : public Stream {
 public:
     enum class Mode { Read, Create };
@@ -74,5 +75,53 @@ public:
 private:
     QFile m_file;
 };
+
+// A file written whole or not at all. The bytes go to a temporary file in the same folder;
+// Commit makes sure they are on the disk and renames the temporary over the file, which keeps
+// the old file's permissions (a new one gets those the umask allows). A stream destroyed without
+// Commit, or whose writing or committing failed, removes its temporary: the file stays exactly
+// as it was. A symbolic link is followed, so the file it points to is the one replaced.
+// Failures throw FileError ("write") with the file's name and the system's reason; writes are
+// buffered, so a full disk may only show at a later Write or at Commit. Write-only: Read gives
+// nothing.
+class SaveFileStream : public Stream {
+public:
+    explicit SaveFileStream(const QString& fileName);
+    ~SaveFileStream() override;
+    SaveFileStream(const SaveFileStream&) = delete;
+    SaveFileStream& operator=(const SaveFileStream&) = delete;
+
+    std::int64_t Read(void* buffer, std::int64_t count) override;
+    void Write(const void* buffer, std::int64_t count) override;
+    std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
+    std::int64_t Size() const override { return m_size; }
+
+    void Commit();
+
+private:
+    void Flush();
+    [[noreturn]] void Fail(int error);
+    void Discard();
+
+    QString m_fileName; // as given, for messages
+    QByteArray m_target;
+    QByteArray m_temporary;
+    int m_fd = -1;
+    QByteArray m_buffer; // bytes still to be written at m_bufferAt
+    std::int64_t m_bufferAt = 0;
+    std::int64_t m_position = 0;
+    std::int64_t m_size = 0;
+};
+
+// Writes bytes to fileName through a SaveFileStream: the whole of them, or nothing.
+void WriteFileAtomically(const QString& fileName, const QByteArray& bytes);
+
+// The whole of a regular file of at most maxBytes. Anything else (a folder, a device such as
+// /dev/zero, a FIFO, which is never waited on, or a larger file) throws FileError ("read") with
+// the file's name and what is wrong; so do the system's failures.
+QByteArray ReadRegularFile(const QString& fileName, std::int64_t maxBytes);
+
+// The system's text for an errno value ("No space left on device").
+QString SystemErrorText(int error);
 
 } // namespace orrery

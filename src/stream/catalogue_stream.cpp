@@ -106,6 +106,11 @@ void tbCategories::ReadData(Stream* stream) {
 }
 
 void tbCategories::WriteData(Stream& stream) const {
+    // A stream the kit cannot read back is never begun.
+    for (const tbCategory* category : *this)
+        for (const tbCommand* c : *category)
+            if (c->bmap && c->bmap->HasGlyph())
+                TBm::CheckSize(c->bmap->Width(), c->bmap->Height());
     for (const tbCategory* category : *this) {
         tags::Write(stream, "Cat");
         WriteTextField(stream, category->Name, 30);

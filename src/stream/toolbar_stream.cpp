@@ -18,9 +18,28 @@ void Log(const char* line) {
     WriteLog(QString::fromLatin1(line));
 }
 
+// Resolves group entries as the first command in catalogue order with the entry's caption,
+// through an index made at the first entry of a read (the catalogue does not change while the
+// toolbars are read).
+class CaptionResolver {
+public:
+    explicit CaptionResolver(const tbCategories* categories) : m_categories(categories) {}
+    tbCommand* Find(const QString& caption) {
+        if (!m_categories)
+            return nullptr;
+        if (!m_index)
+            m_index = std::make_unique<CaptionIndex>(*m_categories);
+        return m_index->Find(caption);
+    }
+
+private:
+    const tbCategories* m_categories;
+    std::unique_ptr<CaptionIndex> m_index;
+};
+
 // The group records from "Grp" on, into groups: every "Grp" begins a group, every "Cmd" adds
 // the command its caption names to the group begun last.
-void ReadGroups(Stream& stream, tbGroups& groups, const tbCategories* categories,
+void ReadGroups(Stream& stream, tbGroups& groups, CaptionResolver& captions,
                 const tbToolbar* toolbar, const tbToolbars& list) {
     std::unique_ptr<tbGroup> group;
     for (;;) {
@@ -34,7 +53,7 @@ void ReadGroups(Stream& stream, tbGroups& groups, const tbCategories* categories
         } else if (tags::Is(tag, "Cmd")) {
             // Always inside a group: the reader is entered at a "Grp".
             const QString caption = ReadTextField(stream, 30);
-            tbCommand* command = categories ? categories->FindByCaption(caption) : nullptr;
+            tbCommand* command = captions.Find(caption);
             if (command && group)
                 group->Add(command);
             else if (group && list.OnUnresolvedEntry)
@@ -137,6 +156,7 @@ void tbToolbars::LoadFromStream(const Canvas& canvas, Stream* stream) {
     // Records that come before any toolbar record are read into this one and dropped.
     tbToolbar orphan;
     auto current = [&]() -> tbToolbar& { return toolbar ? *toolbar : orphan; };
+    CaptionResolver captions(Categories);
     auto finish = [&] {
         if (!toolbar)
             return;
@@ -166,7 +186,7 @@ void tbToolbars::LoadFromStream(const Canvas& canvas, Stream* stream) {
         } else if (tags::Is(tag, "Grp")) {
             Log("      TB.ReadData - Grp");
             stream->Seek(-3, SeekOrigin::Current);
-            ReadGroups(*stream, *current().Groups, Categories, toolbar.get(), *this);
+            ReadGroups(*stream, *current().Groups, captions, toolbar.get(), *this);
         } else if (tags::Is(tag, "Tb2")) {
             Log("      TB.ReadData - Tb2");
             tbToolbar& t = current();
@@ -208,8 +228,10 @@ void tbToolbars::ReadData(const Canvas& canvas, Stream* stream) {
 }
 
 void tbToolbars::SaveToFile(const QString& fileName) {
-    FileStream file(fileName, FileStream::Mode::Create);
+    // Whole or not at all: a full disk must not leave half a toolbar file where the old one was.
+    SaveFileStream file(fileName);
     SaveToStream(file);
+    file.Commit();
 }
 
 bool tbToolbars::LoadFromFile(const Canvas& canvas, const QString& fileName) {

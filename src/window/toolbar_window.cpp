@@ -120,6 +120,9 @@ TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     SetTopLevelKind(this, TopLevelKind::Floating);
     QWidget::setGeometry(0, 0, 387, 247); // the design size
     Desktop::Instance().AddWindow(this);
+    // New system colours (the application's palette changed): all of the window again.
+    connect(&SysColourNotifier::Instance(), &SysColourNotifier::changed, this,
+            [this] { InvalidateRect(rect()); });
 
     timMouseNoMove.OnTimer = [this] { timMouseNoMoveTimer(); };
     timerFlash.OnTimer = [this] { timerFlashTimer(); };
@@ -627,7 +630,7 @@ void PaintToolbarWindow(tbToolbar& t, Canvas& canvas, const QSize& size, const Q
             titleRight += c - 2;
         const QRect title = RectLTRB(6, 4, titleRight, c);
         if (update.intersects(title)) {
-            p.setPen(Qt::white);
+            p.setPen(SysColor(SysColour::CaptionText));
             p.setBrush(SysColor(SysColour::ActiveCaption));
             p.setBackground(SysColor(SysColour::ActiveCaption));
             p.setBackgroundMode(Qt::OpaqueMode);

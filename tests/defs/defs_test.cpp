@@ -31,6 +31,8 @@
 #include <memory>
 #include <random>
 
+#include <sys/stat.h>
+
 using namespace orrery;
 
 namespace {
@@ -437,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{
             "missing glyph file",
             R"({"categories": [{"name": "c", "commands": [{"glyph": {"file": "none.bmp"}}]}]})",
-            "cannot open"},
+            "glyph.file: cannot read \""},
         BadInput{"glyph not as stated",
                  R"({"categories": [{"name": "c", "commands": [{"glyph": {"width": 16,
                      "height": 16, "file": "glyphs/bold.bmp"}}]}]})",
@@ -448,6 +450,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"group not a list", R"({"toolbars": [{"groups": ["&File"]}]})",
                  "toolbars[0].groups[0]: must be a list of captions"}),
     test::NameFromWhat{});
+
+// A glyph "file" is read only when it is a plain file no larger than a glyph can be, and its
+// glyph must be within the kit's size bound; the error names the file.
+TEST(Build, ReadsOnlyPlainGlyphFilesWithinTheBounds) {
+    QTemporaryDir dir;
+    auto put = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    put("ok.bmp", Bitmap(32, 16).EncodeBmp());
+    put("too-wide.bmp", Bitmap(kMaxGlyphWidth + 2, 16).EncodeBmp());
+    put("huge.bmp", QByteArray("BM") + QByteArray(2 << 20, '\0'));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+    struct Case {
+        const char* file;
+        const char* error; // empty: built
+    };
+    for (const Case& c : {Case{"ok.bmp", ""}, Case{"too-wide.bmp", "a glyph is at most 512 × 256"},
+                          Case{"huge.bmp", "huge.bmp\": larger than 1048576 bytes"},
+                          Case{"fifo", "fifo\": not a regular file"},
+                          Case{"/dev/zero", "cannot read \"/dev/zero\": not a regular file"},
+                          Case{".", "it is a folder"}}) {
+        const QByteArray json = QByteArray(R"({"categories": [{"name": "c", "commands": [
+            {"Caption": "A", "glyph": {"file": ")") +
+                                c.file + R"("}}]}]})";
+        const auto built = defs::BuildStream(json, dir.path());
+        const QString errors = built.errors.join(QLatin1Char('\n'));
+        if (!*c.error) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(errors.startsWith(QLatin1String("categories[0].commands[0].glyph")))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.error))) << errors.toStdString();
+    }
+}
 
 TEST(Build, WarnsOfWhatWillNotSurvive) {
     const auto built = defs::BuildStream(
@@ -486,11 +525,16 @@ struct ToolRun {
     QByteArray out, err;
 };
 
-ToolRun Tool(const QStringList& args) {
+// Runs the tool; with a file size limit, as on a disk that has room for that many bytes of a
+// file.
+ToolRun Tool(const QStringList& args, std::uint64_t fileSizeLimit = 0) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
+    if (fileSizeLimit)
+        process.setChildProcessModifier(
+            [fileSizeLimit] { test::FileSizeLimit::ApplyInChild(fileSizeLimit); });
     process.start(QStringLiteral(ORRERY_DEFS_TOOL), args);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -576,7 +620,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"build into a missing folder",
                  {"build", "@", "-o", "~/no/such/out.blob"},
                  2,
-                 "cannot write"},
+                 "no/such/out.blob: cannot write: No such file or directory"},
         ExitCase{"build of a good file", {"build", "@", "-o", "~/out.blob"}, 0, ""},
         ExitCase{"render of a toolbar the file lacks",
                  {"render", "@", "--toolbar", "Nope", "--look", "docked", "-o", "~/x.png"},
@@ -587,8 +631,50 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{
             "render of a missing file",
             {"render", "~/missing.json", "--toolbar", "File", "--look", "menu", "-o", "~/x.png"},
-            1,
-            "cannot open"}),
+            2,
+            "cannot open"},
+        ExitCase{"render into a missing folder",
+                 {"render", ORRERY_EDITOR_BLOB, "--toolbar", "File", "--look", "docked", "-o",
+                  "~/no/such/x.png"},
+                 2,
+                 "no/such/x.png: cannot write: No such file or directory"}),
+    test::NameFromWhat{});
+
+// A disk that fills up while the tool writes: the old file stays whole, and the tool says
+// which file and why, with exit status 2.
+struct FullDiskCase {
+    const char* what;
+    std::vector<const char*> args; // "~/" is the test's folder; the output is ~/out
+};
+
+class ToolOnAFullDisk : public testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(ToolOnAFullDisk, KeepsTheOldFileAndSaysWhy) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+    QStringList args;
+    for (const char* a : GetParam().args)
+        args << (QByteArray(a).startsWith("~/") ? dir.filePath(QString::fromUtf8(a + 2))
+                                                : QString::fromUtf8(a));
+    const ToolRun run = Tool(args, 100);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(out.toUtf8() + ": cannot write: File too large"))
+        << run.err.toStdString();
+    EXPECT_EQ(FileBytes(out), QByteArray("old contents"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolOnAFullDisk,
+    testing::Values(
+        FullDiskCase{"build", {"build", ORRERY_DATA_DIR "/definitions/editor.json", "-o", "~/out"}},
+        FullDiskCase{"render",
+                     {"render", ORRERY_EDITOR_BLOB, "--toolbar", "Formatting", "--look", "docked",
+                      "--scale", "2", "-o", "~/out"}}),
     test::NameFromWhat{});
 
 TEST(Tool, RendersAStoredToolbarToAPicture) {

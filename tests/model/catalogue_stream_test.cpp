@@ -171,6 +171,92 @@ TEST(CatalogueStream, GlyphShapes) {
     }
 }
 
+// A one-bit BMP file of any size, its pixels all background: small in the stream however
+// large it claims to be.
+QByteArray OneBitBmp(int w, int h) {
+    const int stride = ((w + 31) / 32) * 4;
+    const std::uint32_t pixels = std::uint32_t(stride) * std::uint32_t(h);
+    QByteArray out;
+    auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((value >> (8 * i)) & 0xFF));
+    };
+    out.append("BM");
+    put(14 + 40 + 8 + pixels, 4);
+    put(0, 4);
+    put(14 + 40 + 8, 4);
+    put(40, 4);
+    put(std::uint32_t(w), 4);
+    put(std::uint32_t(h), 4);
+    put(1, 2);
+    put(1, 2);
+    put(0, 4);
+    put(pixels, 4);
+    put(0, 16);
+    out.append("\xC0\xC0\xC0\x00\x00\x00\x00\x00", 8);
+    out.append(QByteArray(qsizetype(pixels), '\0'));
+    return out;
+}
+
+// One category with one command whose "Bmp" record holds file.
+QByteArray CatalogueWithGlyphFile(const QByteArray& file) {
+    tbCategories catalogue;
+    auto* category = new tbCategory;
+    catalogue.Add(category);
+    category->AddCommand()->bmap = std::make_unique<TBm>(Glyph(32, 16));
+    QByteArray bytes = Write(catalogue);
+    const qsizetype count = bytes.indexOf("Bmp") + 7;
+    const QByteArray old = Glyph(32, 16).EncodeBmp();
+    MemoryStream length;
+    length.WriteInt32(std::int32_t(file.size()));
+    bytes.replace(count, 4 + old.size(), length.Data() + file);
+    return bytes;
+}
+
+// Glyphs have one size bound for reading and writing, so the kit never writes a stream it
+// cannot read back: a square glyph becomes a strip twice as wide when read.
+TEST(CatalogueStream, GlyphsPastTheSizeBoundAreBitmapErrors) {
+    struct Case {
+        const char* what;
+        QByteArray file;
+        bool read;
+    };
+    const int h = kMaxGlyphHeight, w = kMaxGlyphWidth;
+    for (const Case& c : {Case{"the largest strip", Glyph(w, h).EncodeBmp(), true},
+                          Case{"the largest square", Glyph(h, h).EncodeBmp(), true},
+                          Case{"a square one pixel higher", Glyph(h + 1, h + 1).EncodeBmp(), false},
+                          Case{"a strip one pixel wider", Glyph(w + 1, h).EncodeBmp(), false},
+                          Case{"a strip one pixel higher", Glyph(w, h + 1).EncodeBmp(), false},
+                          Case{"a huge one-bit square", OneBitBmp(4096, 4096), false}}) {
+        tbCategories catalogue;
+        MemoryStream stream(CatalogueWithGlyphFile(c.file));
+        if (!c.read) {
+            EXPECT_THROW(catalogue.ReadData(&stream), BitmapError) << c.what;
+            continue;
+        }
+        ASSERT_NO_THROW(catalogue.ReadData(&stream)) << c.what;
+        const TBm& glyph = *catalogue[0]->Items(0)->bmap;
+        EXPECT_EQ(glyph.Width(), w) << c.what;
+        EXPECT_EQ(glyph.Height(), h) << c.what;
+        // What was read writes and reads back.
+        const auto again = Read(Write(catalogue));
+        EXPECT_EQ(again->Items(0)->Items(0)->bmap->Width(), w) << c.what;
+    }
+
+    // A glyph past the bound is refused before anything of the section is written.
+    for (const QSize size : {QSize(w + 1, h), QSize(w, h + 1), QSize(h + 1, h + 1)}) {
+        tbCategories catalogue;
+        auto* category = new tbCategory;
+        catalogue.Add(category);
+        category->AddCommand();
+        category->AddCommand()->bmap = std::make_unique<TBm>(size.width(), size.height());
+        MemoryStream stream;
+        EXPECT_THROW(catalogue.WriteData(stream), BitmapError)
+            << size.width() << "x" << size.height();
+        EXPECT_EQ(stream.Size(), 0);
+    }
+}
+
 TEST(CatalogueStream, EndsAtAForeignTagWithoutConsumingIt) {
     QByteArray bytes = Write(*Sample());
     bytes.chop(3); // no "!!!": the toolbar section follows at once

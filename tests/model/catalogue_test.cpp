@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <random>
+
 using namespace orrery;
 
 namespace {
@@ -126,6 +130,37 @@ TEST(OwningList, DestroysWhatItStillHoldsButDeleteOnlyDropsTheReference) {
         EXPECT_EQ(n, 0); // a list of references destroyed nothing
     }
     EXPECT_EQ(n, 1);
+}
+
+// The index answers what the first-match rule answers, for every caption asked: the first
+// command in catalogue order, duplicates within and across categories, the empty caption, case,
+// accelerators and near misses included.
+TEST(CaptionIndex, AnswersAsTheFirstMatchInCatalogueOrder) {
+    std::mt19937 random(7);
+    const QStringList pool = {QString(),
+                              QStringLiteral("&Open"),
+                              QStringLiteral("Open"),
+                              QStringLiteral("open"),
+                              QStringLiteral("&Open "),
+                              QStringLiteral("Bold"),
+                              QStringLiteral("B&old"),
+                              QStringLiteral(u"Caf\u00e9"),
+                              QStringLiteral("Save &As...")};
+    for (int round = 0; round < 50; ++round) {
+        tbCategories catalogue;
+        const int categories = int(random() % 5);
+        for (int c = 0; c < categories; ++c) {
+            auto* category = new tbCategory;
+            catalogue.Add(category);
+            const int commands = int(random() % 6);
+            for (int i = 0; i < commands; ++i)
+                category->AddCommand()->Caption = pool[int(random() % unsigned(pool.size()))];
+        }
+        const CaptionIndex index(catalogue);
+        for (const QString& caption : pool + QStringList{QStringLiteral("Missing")})
+            EXPECT_EQ(index.Find(caption), catalogue.FindByCaption(caption))
+                << round << " \"" << caption.toStdString() << "\"";
+    }
 }
 
 } // namespace

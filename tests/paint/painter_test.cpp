@@ -986,3 +986,164 @@ TEST_F(Invalidation, EveryPlaceOfTheCommandIsInvalidatedAndNothingWithoutASurfac
 }
 
 } // namespace
+
+// ---- Dark palettes ---------------------------------------------------------------------------
+
+namespace {
+
+// A dark palette of the kind desktops have: light text on a dark face, the 3-D roles lighter
+// and darker than the face as usual.
+QPalette DarkPalette() {
+    QPalette p(QColor(53, 53, 53));
+    p.setColor(QPalette::Button, QColor(53, 53, 53));
+    p.setColor(QPalette::Light, QColor(90, 90, 90));
+    p.setColor(QPalette::Midlight, QColor(70, 70, 70));
+    p.setColor(QPalette::Dark, QColor(30, 30, 30));
+    p.setColor(QPalette::Mid, QColor(40, 40, 40));
+    p.setColor(QPalette::Shadow, QColor(10, 10, 10));
+    p.setColor(QPalette::ButtonText, QColor(240, 240, 240));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(150, 150, 150));
+    p.setColor(QPalette::Base, QColor(35, 35, 35));
+    p.setColor(QPalette::Text, QColor(230, 230, 230));
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, QColor(255, 255, 250));
+    return p;
+}
+
+class DarkPainting : public Painting {
+protected:
+    void SetUp() override {
+        Painting::SetUp();
+        SetSysColorsFromPalette(DarkPalette());
+    }
+    void TearDown() override {
+        SetSysColorsFromPalette(ClassicPalette());
+        Painting::TearDown();
+    }
+
+    // A strip whose normal image is a black 8×4 bar (strokes) over a white one (a fill), and
+    // whose disabled image is what the kit makes of it: a classic grey bar over a white one.
+    static TBm BlackStrip() {
+        TBm b(32, 16, qRgb(192, 192, 192));
+        for (int y = 4; y < 12; ++y)
+            for (int x = 4; x < 12; ++x) {
+                b.SetPixel(x, y, y < 8 ? kBlack : kWhite);
+                b.SetPixel(x + 16, y, y < 8 ? kClassicShadow : kClassicHighlight);
+            }
+        return b;
+    }
+
+    static int Lighter(const QImage& image, const QRect& rect, int lightness) {
+        int n = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                n += qGray(image.pixel(x, y)) > lightness;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(DarkPainting, GlyphsTurnTheirLightnessOverAndDisabledImagesTakeThePalettesEngraving) {
+    ASSERT_TRUE(IsDarkScheme());
+    tbCommand* on = Glyph("&On", BlackStrip());
+    tbCommand* off = Glyph("O&ff", BlackStrip());
+    off->Enabled = false;
+    Group({on, off});
+    Dock();
+    Lay();
+    const Painted p = Paint();
+    // The 16×16 glyphs, centred in their 20×20 boxes one pixel inside the items.
+    const QRect onItem(ItemOf(p, on).topLeft() + QPoint(3, 3), QSize(16, 16));
+    const QRect offItem(ItemOf(p, off).topLeft() + QPoint(3, 3), QSize(16, 16));
+    // Strokes in the text colour, the fill in the face's (like the transparent background).
+    EXPECT_EQ(CountOf(p.image, onItem, Sys(SysColour::BtnText)), 32);
+    EXPECT_EQ(CountOf(p.image, onItem, Sys(SysColour::BtnFace)), 16 * 16 - 32);
+    EXPECT_EQ(CountOf(p.image, offItem, Sys(SysColour::EngravedText)), 32);
+    EXPECT_EQ(CountOf(p.image, offItem, Sys(SysColour::EngravedEdge)), 32);
+    EXPECT_EQ(CountOf(p.image, offItem, kClassicShadow), 0);
+    EXPECT_EQ(CountOf(p.image, offItem, kClassicHighlight), 0);
+
+    // Back on the classic palette the same glyphs are drawn as they are stored.
+    SetSysColorsFromPalette(ClassicPalette());
+    const Painted classic = Paint();
+    EXPECT_EQ(CountOf(classic.image, onItem, kBlack), 32);
+    EXPECT_EQ(CountOf(classic.image, onItem, kWhite), 32);
+    EXPECT_EQ(CountOf(classic.image, offItem, kClassicShadow), 32);
+}
+
+TEST_F(DarkPainting, MenuCaptionsChecksAndDisabledCaptionsStayReadable) {
+    tbCommand* cut = Text("Cu&t");
+    cut->Enabled = false;
+    tbCommand* wrap = Text("&Wrap");
+    wrap->Toggle = true;
+    wrap->Down = true;
+    tbCommand* open = Text("&Open");
+    Group({cut, wrap, open});
+    toolbar.IsMenu = true;
+    Lay();
+    const Painted p = Paint();
+    const QRect cutItem = ItemOf(p, cut), wrapItem = ItemOf(p, wrap), openItem = ItemOf(p, open);
+    const int face = qGray(Sys(SysColour::BtnFace));
+    for (const QRect& item : {cutItem, wrapItem, openItem})
+        EXPECT_EQ(CountOf(p.image, item, kBlack), 0) << "nothing black on the dark face";
+    // Enabled captions in the button text colour, the disabled one engraved in the palette's
+    // disabled text colour: both well lighter than the face.
+    EXPECT_GT(Lighter(p.image, openItem, 200), 5);
+    EXPECT_GT(CountOf(p.image, cutItem, Sys(SysColour::EngravedText)), 5);
+    EXPECT_EQ(Lighter(p.image, cutItem, 200), 0);
+    EXPECT_GT(Lighter(p.image, cutItem, face + 60), 5);
+    // The check mark of the checked item: the small bitmap's black in the text colour.
+    const QRect glyphColumn(wrapItem.x(), wrapItem.y(), 19, 19);
+    EXPECT_GE(CountOf(p.image, glyphColumn, Sys(SysColour::BtnText)), 10);
+}
+
+TEST_F(DarkPainting, AHotMenuItemTakesTheSelectionTextColour) {
+    tbCommand* open = Text("&Open");
+    Group({open});
+    toolbar.IsMenu = true;
+    Lay();
+    toolbar.HotCommand = open;
+    const Painted menu = Paint();
+    const QRect item = ItemOf(menu, open);
+    toolbar.HotX = item.x();
+    toolbar.HotY = item.y();
+    const Painted hot = Paint();
+    EXPECT_GT(CountOf(hot.image, item, Sys(SysColour::HighlightText)), 5);
+    EXPECT_EQ(CountOf(hot.image, item, kWhite), 0) << "the palette's, not white";
+}
+
+TEST_F(DarkPainting, AnEditBoxShowsItsTextInTheEditTextColour) {
+    tbCommand* font = Edit("Font:", "Arial");
+    font->ShowCaption = false;
+    Group({font});
+    Dock();
+    Lay();
+    const Painted p = Paint();
+    const QRect item = ItemOf(p, font);
+    EXPECT_GT(CountOf(p.image, item, Sys(SysColour::Window)), 100);
+    EXPECT_GT(Lighter(p.image, item, 200), 5) << "light text on the dark edit box";
+    EXPECT_EQ(CountOf(p.image, item, kBlack), 0);
+}
+
+TEST(DarkGlyphs, KeepTheirHueAndTurnTheirLightnessOverBetweenTextAndFace) {
+    QPalette dark = ClassicPalette();
+    dark.setColor(QPalette::Button, QColor(40, 40, 40));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    SetSysColorsFromPalette(dark);
+    // A navy pixel (dark) comes out light, a yellow one (of middle lightness) keeps its place.
+    TBm glyph(32, 16, qRgb(192, 192, 192));
+    glyph.SetPixel(3, 3, qRgb(0, 0, 128));
+    glyph.SetPixel(4, 3, qRgb(255, 255, 0));
+    Surface s(16, 16, Sys(SysColour::BtnFace));
+    DrawGlyph(&glyph, *s.canvas, QRect(0, 0, 16, 16), 18, SysColor(SysColour::BtnFace),
+              GlyphState::Enabled);
+    const QImage& image = s.Done();
+    const QColor navy = QColor::fromRgb(image.pixel(3, 3));
+    const QColor yellow = QColor::fromRgb(image.pixel(4, 3));
+    SetSysColorsFromPalette(ClassicPalette());
+    EXPECT_EQ(navy.hslHue(), QColor(0, 0, 128).hslHue());
+    EXPECT_GT(navy.lightness(), 150);
+    EXPECT_EQ(yellow.hslHue(), 60);
+    EXPECT_NEAR(yellow.lightness(), 128, 16);
+}

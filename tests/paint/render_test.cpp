@@ -23,10 +23,15 @@ using namespace orrery::test;
 namespace {
 
 // "Formatting": two glyph toggles and a caption button in two groups, read from "demo.defs".
-bool ReadDemo(const QString& file, tbCategories& catalogue, tbToolbars& toolbars, QString* error) {
+ReadStatus ReadDemo(const QString& file, tbCategories& catalogue, tbToolbars& toolbars,
+                    QString* error) {
+    if (file == QLatin1String("damaged.defs")) {
+        *error = QStringLiteral("damaged");
+        return ReadStatus::Damaged;
+    }
     if (file != QLatin1String("demo.defs")) {
         *error = QStringLiteral("cannot open %1").arg(file);
-        return false;
+        return ReadStatus::CannotOpen;
     }
     auto* category = new tbCategory;
     catalogue.Add(category);
@@ -48,7 +53,7 @@ bool ReadDemo(const QString& file, tbCategories& catalogue, tbToolbars& toolbars
     toolbar->Groups->Add(first);
     toolbar->Groups->Add(second);
     toolbars.Add(toolbar);
-    return true;
+    return ReadStatus::Read;
 }
 
 struct BadArguments {
@@ -113,7 +118,8 @@ protected:
     QString error;
 
     void SetUp() override {
-        ASSERT_TRUE(ReadDemo(QStringLiteral("demo.defs"), catalogue, toolbars, &error));
+        ASSERT_EQ(ReadDemo(QStringLiteral("demo.defs"), catalogue, toolbars, &error),
+                  ReadStatus::Read);
         formatting = toolbars.First();
     }
     QImage Render(RenderLook look, qreal scale = 1.0, const QString& hot = {},
@@ -260,8 +266,10 @@ TEST(RunRender, WritesThePngAndReportsFailuresByExitCode) {
 
     args[2] = QStringLiteral("Nothing");
     EXPECT_EQ(RunRender(args, ReadDemo), 1) << "no such toolbar";
+    args[0] = QStringLiteral("damaged.defs");
+    EXPECT_EQ(RunRender(args, ReadDemo), 1) << "damaged file";
     args[0] = QStringLiteral("missing.defs");
-    EXPECT_EQ(RunRender(args, ReadDemo), 1) << "unreadable file";
+    EXPECT_EQ(RunRender(args, ReadDemo), 2) << "unreadable file";
     EXPECT_EQ(RunRender({"demo.defs"}, ReadDemo), 2) << "bad arguments";
     args = {"demo.defs",
             "--toolbar",
@@ -270,7 +278,7 @@ TEST(RunRender, WritesThePngAndReportsFailuresByExitCode) {
             "docked",
             "-o",
             QDir(dir.path()).filePath(QStringLiteral("no/such/dir/x.png"))};
-    EXPECT_EQ(RunRender(args, ReadDemo), 1) << "cannot write";
+    EXPECT_EQ(RunRender(args, ReadDemo), 2) << "cannot write";
     args[4] = QStringLiteral("floating");
     args[6] = QDir(dir.path()).filePath(QStringLiteral("w.png"));
     EXPECT_EQ(RunRender(args, ReadDemo), 1) << "no window painter";

@@ -560,6 +560,105 @@ TEST(ToolbarFiles, OpeningFailuresGoToTheCaller) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+TEST(ToolbarFiles, AFailedSaveLeavesTheOldFileWhole) {
+    Catalogue c;
+    tbToolbars list(&c.categories);
+    AddToolbar(list, QStringLiteral("Formatting"), {Group({c.font}), Group({c.bold})});
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("toolbars.tb"));
+    list.SaveToFile(path);
+    const QByteArray saved = Written(list);
+    for (int i = 0; i < 50; ++i)
+        AddToolbar(list, QStringLiteral("More %1").arg(i), {Group({c.font, c.bold})});
+    try {
+        // As on a disk with room for a part of the new file only.
+        const test::FileSizeLimit full(std::uint64_t(saved.size()) + 10);
+        list.SaveToFile(path);
+        ADD_FAILURE() << "the save succeeded";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.Path(), path.toStdString());
+        EXPECT_EQ(e.Reason(), "File too large");
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file is left behind";
+}
+
+// --- Size-driven faults, with generated input ------------------------------------------------
+
+// A catalogue of commands "C0" ... and a toolbar section of toolbars of perToolbar entries each,
+// entries in total, naming the commands in turn.
+struct Generated {
+    tbCategories categories;
+    QByteArray section;
+
+    Generated(int commands, int entries, int perToolbar) {
+        auto* category = new tbCategory;
+        categories.Add(category);
+        for (int i = 0; i < commands; ++i)
+            category->AddCommand()->Caption = QStringLiteral("C%1").arg(i);
+        Bytes bytes;
+        for (int i = 0; i < entries; ++i) {
+            if (i % perToolbar == 0)
+                bytes.Toolbar("T" + QByteArray::number(i / perToolbar)).Tag("Grp");
+            bytes.Entry("C" + QByteArray::number(i % commands));
+        }
+        bytes.Tag("!!!");
+        section = bytes;
+    }
+};
+
+// What reading a section keeps in memory, in bytes.
+std::int64_t KeptByReading(Generated& input, std::unique_ptr<tbToolbars>& read) {
+    const std::int64_t before = test::HeapInUse();
+    read = Read(input.categories, input.section);
+    // The toolbar as a window shows it: its first candidate walked.
+    for (const tbToolbar* t : *read)
+        EXPECT_GT(t->Layouts->First()->Count(), 0);
+    return test::HeapInUse() - before;
+}
+
+// One long toolbar used to keep every candidate's rows, each listing every entry: memory grew
+// faster than the stream (gigabytes for 200,000 entries). What is kept now is a small multiple of
+// the stream and grows with it in proportion.
+TEST(SizeDrivenFaults, ALongToolbarKeepsMemoryInProportionToItsStream) {
+    constexpr int n = 20000;
+    Generated small(100, n, n);
+    Generated large(100, 2 * n, 2 * n);
+    std::unique_ptr<tbToolbars> a, b;
+    const std::int64_t keptSmall = KeptByReading(small, a);
+    const std::int64_t keptLarge = KeptByReading(large, b);
+    ASSERT_EQ(a->Count(), 1);
+    ASSERT_EQ(b->Count(), 1);
+    EXPECT_EQ(a->First()->Groups->CommandCount(), n);
+    EXPECT_GT(a->First()->Layouts->Count(), 100) << "a candidate per row count";
+    EXPECT_LT(keptSmall, 8 * small.section.size()) << keptSmall;
+    EXPECT_LT(keptLarge, 8 * large.section.size()) << keptLarge;
+    EXPECT_LT(double(keptLarge) / double(keptSmall), 2.4) << keptSmall << " " << keptLarge;
+}
+
+// Every entry used to be looked for command by command: quadratic in entries and commands
+// together. Four times as many of both now take about four times as long (the processor time of
+// the faster of three reads).
+TEST(SizeDrivenFaults, ResolvingEntriesTakesTimeInProportionToTheirNumber) {
+    const auto fastestRead = [](int n) {
+        Generated input(n, n, 100);
+        double fastest = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            const double start = test::ProcessSeconds();
+            const auto read = Read(input.categories, input.section);
+            fastest = std::min(fastest, test::ProcessSeconds() - start);
+            EXPECT_EQ(read->Count(), n / 100);
+        }
+        return fastest;
+    };
+    const double small = fastestRead(4000);
+    const double large = fastestRead(16000);
+    EXPECT_LT(large / small, 8.0) << small << " s, then " << large << " s";
+}
+
 TEST(ToolbarList, ClearToolbarsEmptiesTheList) {
     Catalogue c;
     tbToolbars list(&c.categories);

@@ -6,6 +6,22 @@
 #include <QFile>
 
 #include <cctype>
+#include <csignal>
+#include <ctime>
+
+#include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORRERY_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ORRERY_TEST_ASAN 1
+#endif
+#ifdef ORRERY_TEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace orrery::test {
 
@@ -67,6 +83,42 @@ std::string SanitisedName(const char* what) {
         }
     }
     return name.empty() ? std::string("Case") : name;
+}
+
+std::int64_t HeapInUse() {
+#ifdef ORRERY_TEST_ASAN
+    return std::int64_t(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return std::int64_t(info.uordblks + info.hblkhd);
+#endif
+}
+
+double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t limit) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = m_saved;
+    lower.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &lower);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+}
+
+void FileSizeLimit::ApplyInChild(std::uint64_t limit) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower;
+    getrlimit(RLIMIT_FSIZE, &lower);
+    lower.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &lower);
 }
 
 } // namespace orrery::test

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace orrery::test {
 
@@ -51,6 +54,31 @@ struct NameFromWhat {
     std::string operator()(const Info& info) const {
         return SanitisedName(info.param.what) + "_" + std::to_string(info.index);
     }
+};
+
+// The bytes of heap memory this process holds now (under the address sanitizer, as its
+// allocator counts them), for tests that check what a reader keeps as its input grows.
+std::int64_t HeapInUse();
+
+// The processor time this process has used, in seconds: for tests that compare the time of the
+// same work on inputs of two sizes.
+double ProcessSeconds();
+
+// While it lives, no file of this process may grow past limit bytes: writes beyond fail as on a
+// full disk, with the system's "File too large" (the signal the system sends is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    // The same for a child process, from its start: call it in the child before it runs.
+    static void ApplyInChild(std::uint64_t limit);
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
 };
 
 } // namespace orrery::test
