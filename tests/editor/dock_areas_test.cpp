@@ -30,9 +30,7 @@ protected:
         EditorTest::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    tbToolbar* Toolbar(const QString& name) const {
-        return form->tbm->Toolbars->FindByName(name);
-    }
+    tbToolbar* Toolbar(const QString& name) const { return form->tbm->Toolbars->FindByName(name); }
     void Drag(const QPoint& from, std::initializer_list<QPoint> to) {
         auto& desktop = Desktop::Instance();
         desktop.Input(MouseMsg::MouseMove, from, 0);
@@ -110,8 +108,8 @@ TEST_F(DockAreas, FormattingDraggedByItsCaptionIntoTheTopAreaAndOutByItsGripper)
     EXPECT_EQ(form->RichEdit1->geometry().top(), 26 + 29) << "the text moves down";
 
     QCoreApplication::processEvents(); // the area paints: its toolbar's bounds are known
-    const QPoint gripper = form->daTop->mapToGlobal(formatting->DockBounds.topLeft() +
-                                                     QPoint(6, 12));
+    const QPoint gripper =
+        form->daTop->mapToGlobal(formatting->DockBounds.topLeft() + QPoint(6, 12));
     Drag(gripper, {gripper + QPoint(3, 40), gripper + QPoint(10, 200)});
     EXPECT_FALSE(formatting->Docked);
     EXPECT_TRUE(w->isVisible());

@@ -79,7 +79,7 @@ drag $((bx + 40)) $((by + 10)) $((bx + 40)) $((my + 60)) $((mx + mw - 40)) $((my
 wait_for "File" 0
 check "File docks beside it" $?
 check "in the same row" $([ "$(text_top)" = $((my + 26 + 29)) ] && echo 0 || echo 1)
-drag $((mx + 6)) $((my + 12)) $((mx + 20)) $((my + 20)) $((mx + 20)) $((my + 26 + 12))
+drag $((mx + 6)) $((my + 12)) $((mx + 6)) $((my + 20)) $((mx + 6)) $((my + 26 + 12))
 top2=$(text_top)
 check "Formatting moves to a second row ($top2 = $((my + 52 + 29)))" $([ "$top2" = $((my + 52 + 29)) ] && echo 0 || echo 1)
 check "and stays docked" $(geometry "Formatting" >/dev/null && echo 1 || echo 0)

@@ -4,6 +4,8 @@
 //   x11_probe white-run row X Y0 Y1 N       the first y from Y0 to Y1 where column X has N
 //                                           white pixels in a row; -1 when there is none
 //   x11_probe white-run column Y X0 X1 N    the same along row Y
+//   x11_probe shot X Y W H FILE             that part of the screen as a binary PPM, for
+//                                           looking at what a failing check saw
 // Exits 2 when the display cannot be opened or the arguments are wrong.
 
 #include <X11/Xlib.h>
@@ -16,7 +18,9 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: x11_probe pointer | white-run row|column AT FROM TO N\n");
+    std::fprintf(
+        stderr,
+        "usage: x11_probe pointer | white-run row|column AT FROM TO N | shot X Y W H FILE\n");
     return 2;
 }
 
@@ -43,6 +47,30 @@ int main(int argc, char** argv) {
         XCloseDisplay(display);
         std::puts(result == GrabSuccess ? "free" : "grabbed");
         return result == GrabSuccess ? 0 : 1;
+    }
+    if (std::strcmp(argv[1], "shot") == 0 && argc == 7) {
+        const int x = std::atoi(argv[2]), y = std::atoi(argv[3]);
+        const int w = std::atoi(argv[4]), h = std::atoi(argv[5]);
+        XImage* image = w > 0 && h > 0 ? XGetImage(display, root, x, y, unsigned(w), unsigned(h),
+                                                   AllPlanes, ZPixmap)
+                                       : nullptr;
+        std::FILE* file = image ? std::fopen(argv[6], "wb") : nullptr;
+        if (file) {
+            std::fprintf(file, "P6\n%d %d\n255\n", w, h);
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i) {
+                    const unsigned long pixel = XGetPixel(image, i, j);
+                    const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16),
+                                                  static_cast<unsigned char>(pixel >> 8),
+                                                  static_cast<unsigned char>(pixel)};
+                    std::fwrite(rgb, 1, 3, file);
+                }
+            std::fclose(file);
+        }
+        if (image)
+            XDestroyImage(image);
+        XCloseDisplay(display);
+        return file ? 0 : 2;
     }
     if (std::strcmp(argv[1], "white-run") != 0 || argc != 7)
         return Usage();
