@@ -7,10 +7,12 @@
 
 #include <QCache>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHashFunctions>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace orrery {
 namespace {
@@ -164,11 +166,13 @@ void DrawCross(QPainter& painter, int left, int top, int size, const QColor& col
 
 // Captions are drawn on every paint of every item, and laying a line out in a rectangle with
 // an accelerator costs far more than drawing it at a point. A caption is prepared once per
-// font: the text shown, its width, and the span of its underlined character.
+// font: the text shown, its glyphs as shaped, its width, and the span of its underlined
+// character. Shaping a line is most of what drawing it costs, so it is drawn from its glyphs.
 enum class Mnemonics { Show, Literal };
 
 struct PreparedLine {
-    QString text; // as shown
+    QString text;            // as shown
+    QList<QGlyphRun> glyphs; // placed from the line's left end, the baseline at ascent
     qreal width = 0;
     int ascent = 0;
     qreal underlineFrom = 0; // the accelerator's extent along the line; empty when none
@@ -211,8 +215,24 @@ const PreparedLine& Prepared(const QFont& font, const QString& text, Mnemonics m
     auto* line = new PreparedLine;
     const QFontMetricsF metrics(font);
     line->text = shown;
+    QTextLayout layout(shown, font);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    layout.endLayout();
     line->width = metrics.horizontalAdvance(shown);
     line->ascent = QFontMetrics(font).ascent();
+    if (textLine.isValid()) {
+        // On the whole-pixel baseline the text is drawn on from a point.
+        const qreal shift = line->ascent - textLine.ascent();
+        line->glyphs = layout.glyphRuns();
+        for (QGlyphRun& run : line->glyphs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& at : positions)
+                at.ry() += shift;
+            run.setPositions(positions);
+        }
+    }
     if (accelerator >= 0) {
         line->underlineFrom = metrics.horizontalAdvance(shown.left(accelerator));
         line->underlineTo =
@@ -220,6 +240,17 @@ const PreparedLine& Prepared(const QFont& font, const QString& text, Mnemonics m
     }
     cache.insert(std::move(key), line, 1);
     return *line;
+}
+
+// Qt places the glyphs of a run wrongly under a scaling or turning transform (each glyph is
+// turned where it would stand unturned), so there the line is shaped as it is drawn.
+void DrawGlyphs(QPainter& painter, const QPointF& topLeft, const PreparedLine& line) {
+    if (painter.deviceTransform().type() > QTransform::TxTranslate) {
+        painter.drawText(topLeft + QPointF(0, line.ascent), line.text);
+        return;
+    }
+    for (const QGlyphRun& run : line.glyphs)
+        painter.drawGlyphRun(topLeft, run);
 }
 
 // One line, left-aligned and vertically centred in rect and clipped to it; in opaque mode the
@@ -237,7 +268,7 @@ void DrawLine(QPainter& painter, const QFont& font, const QRect& rect, const Pre
     }
     if (painter.backgroundMode() == Qt::OpaqueMode)
         painter.fillRect(extent.intersected(QRectF(rect)), painter.background());
-    painter.drawText(QPointF(rect.x(), top + line.ascent), line.text);
+    DrawGlyphs(painter, QPointF(rect.x(), top), line);
     if (line.underlineTo > line.underlineFrom) {
         const qreal ratio = RatioOf(painter);
         const qreal y = qRound((top + metrics.ascent() + metrics.underlinePos()) * ratio) / ratio;
@@ -437,7 +468,7 @@ void DrawTurnedText(Canvas& canvas, const QPoint& origin, const QString& text) {
     painter->rotate(90);
     if (painter->backgroundMode() == Qt::OpaqueMode)
         painter->fillRect(QRectF(0, 0, line.width, canvas.TextHeight()), painter->background());
-    painter->drawText(QPointF(0, line.ascent), line.text);
+    DrawGlyphs(*painter, QPointF(0, 0), line);
     painter->restore();
 }
 
