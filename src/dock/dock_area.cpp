@@ -28,6 +28,12 @@
 namespace orrery {
 namespace {
 
+// Every area there is, so that a toolbar being freed can leave the areas that hold it.
+QList<TToolbarDockArea*>& LiveAreas() {
+    static QList<TToolbarDockArea*> areas;
+    return areas;
+}
+
 bool IsMenuLike(const tbToolbar& t) {
     return t.IsMenu || t.IsMainMenu;
 }
@@ -69,6 +75,7 @@ TToolbarDockArea::TToolbarDockArea(QWidget* owner)
     : QWidget(owner), HintBox(this, [this](const QRect& r) { InvalidateRect(r); }) {
     static quint64 created = 0;
     m_created = ++created;
+    LiveAreas().append(this);
     m_surface = std::make_unique<AreaSurface>(*this);
     // Every pixel comes from AreaBitmap: the background is never erased.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -88,6 +95,7 @@ TToolbarDockArea::TToolbarDockArea(QWidget* owner)
 }
 
 TToolbarDockArea::~TToolbarDockArea() {
+    LiveAreas().removeOne(this);
     // The toolbars are the manager's: they only forget this area.
     for (tbToolbar* t : DockedToolbars)
         if (t->DockArea == this) {
@@ -123,6 +131,11 @@ int TToolbarDockArea::Length() const {
 
 int TToolbarDockArea::Thickness() const {
     return IsHorizontal() ? height() : width();
+}
+
+void TToolbarDockArea::ForgetToolbar(tbToolbar* toolbar) {
+    for (TToolbarDockArea* area : LiveAreas())
+        area->RemoveToolbar(toolbar);
 }
 
 QList<TToolbarDockArea*> TToolbarDockArea::AreasOf(const QWidget* host) {
