@@ -14,4 +14,7 @@ void RegisterRatio(const std::string& what, long n, const std::string& first,
 // Extra figures printed before the ratio lines ("measurements-per-change 500 12").
 void RecordFigure(const std::string& what, long n, double value);
 
+// A line printed before the figures, for what could not be measured ("ratio x skipped: ...").
+void RecordNote(const std::string& text);
+
 } // namespace orrery::bench

@@ -33,6 +33,11 @@ std::vector<Ratio>& Ratios() {
     return ratios;
 }
 
+std::vector<std::string>& Notes() {
+    static std::vector<std::string> notes;
+    return notes;
+}
+
 std::vector<Figure>& Figures() {
     static std::vector<Figure> figures;
     return figures;
@@ -67,6 +72,10 @@ void RegisterRatio(const std::string& what, long n, const std::string& first,
     Ratios().push_back({what, n, first, second});
 }
 
+void RecordNote(const std::string& text) {
+    Notes().push_back(text);
+}
+
 void RecordFigure(const std::string& what, long n, double value) {
     for (auto& f : Figures())
         if (f.what == what && f.n == n) {
@@ -91,6 +100,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     CapturingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& note : Notes())
+        std::printf("%s\n", note.c_str());
     for (const auto& f : Figures())
         std::printf("figure %s %ld %.6g\n", f.what.c_str(), f.n, f.value);
     for (const auto& r : Ratios()) {

@@ -20,6 +20,7 @@
 #include <QJsonValue>
 
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -180,6 +181,65 @@ void DumpToolbar(QByteArray& out, const Definitions& d, const tbToolbar& t) {
     out += t.Groups->IsEmpty() ? "] }" : "\n      ] }";
 }
 
+// A stream that remembers how the section reader stopped: the kit's readers end a section at
+// its end tag, at a tag that is not theirs (put back for the next reader) or at the end of the
+// data, and take all three as the end. Only the first is a section that is whole.
+class WatchedStream : public MemoryStream {
+public:
+    using MemoryStream::MemoryStream;
+
+    std::int64_t Read(void* buffer, std::int64_t count) override {
+        const std::int64_t got = MemoryStream::Read(buffer, count);
+        m_endTagLast = count == 3 && got == 3 && std::memcmp(buffer, "!!!", 3) == 0;
+        return got;
+    }
+    std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override {
+        if (offset != 0 || origin != SeekOrigin::Current)
+            m_endTagLast = false;
+        return MemoryStream::Seek(offset, origin);
+    }
+    // Whether the last thing read was an end tag ("!!!"), not put back.
+    bool EndedAtEndTag() const { return m_endTagLast; }
+    // Before a section that reads nothing: the end tag read last was the previous section's.
+    void ForgetEndTag() { m_endTagLast = false; }
+
+private:
+    bool m_endTagLast = false;
+};
+
+const char* SectionName(Section section) {
+    return section == Section::Catalogue ? "catalogue" : "toolbar";
+}
+
+// Empty when the section just read ended at its end tag; else what is wrong, for a stream that
+// was cut short and for one that is no definitions stream (or not of this section) at all.
+QString SectionEnd(WatchedStream& stream, Section read, Section asked, qint64 sectionStart) {
+    if (stream.EndedAtEndTag())
+        return {};
+    const qint64 at = stream.Position();
+    if (at >= stream.Size())
+        return QStringLiteral("the data ends at byte %1 before the end tag (\"!!!\") of the %2 "
+                              "section: the stream was cut short")
+            .arg(at)
+            .arg(QLatin1String(SectionName(read)));
+    const QByteArray tag = stream.Data().mid(at, 3);
+    const QString shown = QString::fromLatin1(tag.toPercentEncoding(" !#$&'()*+,/:;=?@"));
+    if (at == 0 && asked == Section::Both && read == Section::Catalogue &&
+        (tag == "Tbr" || tag == "Tb2" || tag == "Grp"))
+        return QStringLiteral("the stream begins with a toolbar record (\"%1\"), not with a "
+                              "catalogue: a toolbar file is read with --section toolbars")
+            .arg(shown);
+    if (at == sectionStart)
+        return QStringLiteral("byte %1 begins with \"%2\", which is no record of the %3 section: "
+                              "this is not a definitions stream")
+            .arg(at)
+            .arg(shown, QLatin1String(SectionName(read)));
+    return QStringLiteral("byte %1 begins with \"%2\", which is no record of the %3 section, "
+                          "before the section's end tag (\"!!!\"): the stream is damaged")
+        .arg(at)
+        .arg(shown, QLatin1String(SectionName(read)));
+}
+
 } // namespace
 
 Definitions ReadDefinitions(const QByteArray& bytes, Section section, const Canvas& canvas) {
@@ -194,12 +254,24 @@ Definitions ReadDefinitions(const QByteArray& bytes, Section section, const Canv
                                                   const QString& caption) {
         unresolved[&group].append({group.Count(), caption});
     };
-    MemoryStream stream(bytes);
+    WatchedStream stream(bytes);
+    // What is wrong with how a section ended; the first one found is the error. A section
+    // that stopped at a tag not its own still lets the next one read on, as the kit does.
+    QString badEnd;
     try {
-        if (section != Section::Toolbars)
+        if (section != Section::Toolbars) {
             d.categories->LoadFromFile(&stream);
-        if (section != Section::Catalogue)
+            badEnd = SectionEnd(stream, Section::Catalogue, section, 0);
+        }
+        if (section != Section::Catalogue && stream.Remaining() > 0) {
+            const qint64 start = stream.Position();
             d.toolbars->LoadFromStream(canvas, &stream);
+            if (badEnd.isEmpty())
+                badEnd = SectionEnd(stream, Section::Toolbars, section, start);
+        } else if (section != Section::Catalogue && badEnd.isEmpty()) {
+            stream.ForgetEndTag();
+            badEnd = SectionEnd(stream, Section::Toolbars, section, stream.Position());
+        }
     } catch (const std::exception& e) {
         d.error = QString::fromLocal8Bit(e.what());
     }
@@ -207,6 +279,8 @@ Definitions ReadDefinitions(const QByteArray& bytes, Section section, const Canv
     d.endedAt = stream.Position();
     if (!d.error.isEmpty())
         d.error = QStringLiteral("reading stopped at byte %1: %2").arg(d.endedAt).arg(d.error);
+    else
+        d.error = badEnd;
 
     // Entries of a toolbar file name commands of a catalogue it does not hold; in a blob they
     // should name commands of its own catalogue.
@@ -560,8 +634,14 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
     // Entries are written as the captions of the commands they name. One that names no command
     // of this catalogue still stands in the stream (a toolbar file names the commands of a
     // catalogue it does not hold), through a stand-in command that is not written.
-    tbCategory standIns;
     const CaptionIndex captions(categories);
+    // Written as they are checked, each through the kit's writer as a list of one whose end tag
+    // the next one overwrites: what the build keeps is the JSON and the stream, whatever the
+    // number of toolbars.
+    MemoryStream stream;
+    if (hasCatalogue && check.errors.isEmpty())
+        categories.WriteData(stream);
+    bool toolbarsWritten = false;
     tbToolbars toolbars(&categories);
     const QJsonArray toolbarList = check.Array(root, "toolbars", QString());
     for (int i = 0; i < toolbarList.size(); ++i) {
@@ -574,6 +654,7 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
         QStringList known = Names(kToolbarFields, std::size(kToolbarFields));
         known << QStringLiteral("groups");
         check.OnlyKeys(o, where, known);
+        tbCategory standIns; // for this toolbar's entries, written with it
         auto* toolbar = new tbToolbar;
         toolbars.Add(toolbar);
         toolbar->Name = check.Text(o, "Name", 30, where);
@@ -619,18 +700,25 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
                 group->Add(command);
             }
         }
+        if (check.errors.isEmpty()) {
+            if (toolbarsWritten)
+                stream.Seek(-3, SeekOrigin::Current);
+            toolbars.WriteData(stream);
+            toolbarsWritten = true;
+        }
+        toolbars.ClearToolbars();
     }
 
     built.warnings = check.warnings;
     built.errors = check.errors;
     if (!built.errors.isEmpty())
         return built;
-    MemoryStream stream;
-    if (hasCatalogue)
-        categories.WriteData(stream);
-    if (hasToolbars)
+    if (hasToolbars && !toolbarsWritten)
         toolbars.WriteData(stream);
     built.stream = stream.Data();
+    built.section = !hasCatalogue ? Section::Toolbars
+                    : hasToolbars ? Section::Both
+                                  : Section::Catalogue;
     return built;
 }
 

@@ -28,8 +28,9 @@ namespace orrery::defs {
 
 enum class Section { Both, Catalogue, Toolbars };
 
-// What reading a stream gave. The read ends at the end tag of its last section, at a tag that
-// is not the section's, at the end of the data, or at an error.
+// What reading a stream gave. The kit's readers end a section at its end tag, at a tag that is
+// not the section's or at the end of the data; only the first is a whole section, and anything
+// else is an error here (a stream cut short, or none at all), with what was read kept.
 struct Definitions {
     Section section = Section::Both;
     std::unique_ptr<tbCategories> categories;
@@ -50,7 +51,8 @@ QByteArray DumpJson(const Definitions& definitions);
 
 struct Built {
     QByteArray stream;
-    QStringList errors; // nothing is built when there are any
+    Section section = Section::Both; // what the stream holds
+    QStringList errors;              // nothing is built when there are any
     QStringList warnings;
 };
 

@@ -26,6 +26,10 @@
 
 namespace {
 
+// Inputs past this are refused: definitions of an application are a few megabytes, and a
+// JSON file takes about fifteen times its size in memory while it is built.
+constexpr qint64 kMaxInputBytes = qint64(256) << 20;
+
 constexpr char kUsage[] =
     "usage: orrery-defs dump FILE [--section both|catalogue|toolbars]\n"
     "       orrery-defs build FILE.json -o OUT\n"
@@ -41,8 +45,15 @@ constexpr char kUsage[] =
     "render draws a toolbar of FILE (a stream or its JSON form) as the painter draws\n"
     "       it, into a PNG; --hot and --down name items by caption.\n"
     "\n"
-    "Exit status: 0 done; 1 the input is damaged or wrong (dump prints what was read\n"
-    "before the damage); 2 a file cannot be opened or written, or the arguments are\n"
+    "Sizes: the tool is meant for an application's definitions, up to tens of\n"
+    "thousands of commands and toolbars in a few megabytes. Larger inputs work, in\n"
+    "time and memory in proportion to their size: build takes about 15 times the\n"
+    "size of its JSON (a million toolbars, 85 MB of JSON: 1.2 GB), dump about 5\n"
+    "times the stream and its JSON. Inputs of more than 256 MB are refused.\n"
+    "\n"
+    "Exit status: 0 done; 1 the input is damaged or wrong, or a stream ends before\n"
+    "its end tag or is not a definitions stream (dump prints what was read before\n"
+    "the damage); 2 a file cannot be opened, read or written, or the arguments are\n"
     "wrong. Files are written whole or not at all.\n";
 
 void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -60,14 +71,42 @@ int usage(const QString& problem) {
     return 2;
 }
 
-bool readFile(const QString& path, QByteArray& data) {
+// The whole of an input file, pipes included, up to kMaxInputBytes; false with the message in
+// error otherwise (a device such as /dev/zero is refused, not read until memory runs out).
+bool readInput(const QString& path, QByteArray& data, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        say(QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
+        *error = QStringLiteral("%1: cannot open: %2").arg(path, file.errorString());
         return false;
     }
-    data = file.readAll();
+    data.clear();
+    for (;;) {
+        const QByteArray chunk = file.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        data += chunk;
+        if (data.size() > kMaxInputBytes) {
+            data.clear();
+            *error = QStringLiteral("%1: cannot read: larger than %2 MB, more than the tool "
+                                    "reads (see --help)")
+                         .arg(path)
+                         .arg(kMaxInputBytes >> 20);
+            return false;
+        }
+    }
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("%1: cannot read: %2").arg(path, file.errorString());
+        return false;
+    }
     return true;
+}
+
+bool readFile(const QString& path, QByteArray& data) {
+    QString error;
+    if (readInput(path, data, &error))
+        return true;
+    say(error);
+    return false;
 }
 
 int dump(const QStringList& args) {
@@ -164,12 +203,9 @@ orrery::defs::ReadStatus readForRender(const QString& path, orrery::tbCategories
                                        orrery::tbToolbars& toolbars, QString* error) {
     using orrery::defs::ReadStatus;
     QByteArray data;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: cannot open: %2").arg(path, file.errorString());
+    if (!readInput(path, data, error))
         return ReadStatus::CannotOpen;
-    }
-    data = file.readAll();
+    auto section = orrery::defs::Section::Both;
     if (path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
         const auto built = orrery::defs::BuildStream(data, QFileInfo(path).absolutePath());
         if (!built.errors.isEmpty()) {
@@ -177,9 +213,10 @@ orrery::defs::ReadStatus readForRender(const QString& path, orrery::tbCategories
             return ReadStatus::Damaged;
         }
         data = built.stream;
+        section = built.section;
     }
     const orrery::Canvas canvas;
-    auto read = orrery::defs::ReadDefinitions(data, orrery::defs::Section::Both, canvas);
+    auto read = orrery::defs::ReadDefinitions(data, section, canvas);
     if (!read.error.isEmpty()) {
         *error = QStringLiteral("%1: %2").arg(path, read.error);
         return ReadStatus::Damaged;

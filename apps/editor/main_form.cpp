@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "about_box.h"
+#include "file_progress.h"
 #include "prompts.h"
 #include "ruler.h"
 
@@ -22,6 +23,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -54,6 +56,16 @@ class UpdatingScope {
 public:
     explicit UpdatingScope(bool& flag) : m_flag(flag) { m_flag = true; }
     ~UpdatingScope() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+// A file operation for a scope: commands wait until it is done.
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyScope() { m_flag = false; }
 
 private:
     bool& m_flag;
@@ -138,6 +150,9 @@ TMainForm::TMainForm(const QString& commandsFile, QWidget* parent) : QWidget(par
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    FileNote = new QLabel(StatusBar);
+    FileNote->setObjectName(QStringLiteral("FileNote"));
+    StatusBar->addPermanentWidget(FileNote);
     SetControlAlign(StatusBar, ControlAlign::Bottom);
 
     const auto area = [this](const char* name, TTBDAAlign align) {
@@ -164,6 +179,9 @@ TMainForm::TMainForm(const QString& commandsFile, QWidget* parent) : QWidget(par
     };
     connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, &TMainForm::SelectionChange);
     connect(RichEdit1, &QTextEdit::selectionChanged, this, &TMainForm::SelectionChange);
+    // A change of format where the caret stays (an alignment undone or redone, a style set)
+    // changes what the commands must show too.
+    connect(RichEdit1, &QTextEdit::textChanged, this, &TMainForm::SelectionChange);
 
     SetControlAlign(Ruler, ControlAlign::Top);
     SetControlAlign(RichEdit1, ControlAlign::Client);
@@ -232,7 +250,8 @@ void TMainForm::FormCreate() {
     RichEdit1->setTextCursor(cursor);
 
     // The word-wrap toggle shows what the editor does from the start.
-    tbm->SetCommandDown(QStringLiteral("WordWrap"), RichEdit1->lineWrapMode() != QTextEdit::NoWrap);
+    tbm->SetCommandDown(QStringLiteral("WordWrap"),
+                        RichEdit1->wordWrapMode() != QTextOption::NoWrap);
     SetEditRect();
     SelectionChange();
 }
@@ -274,6 +293,11 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // A file being read or written finishes first, or is cancelled from its progress dialog.
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
     if (FormCloseQuery()) {
         event->accept();
         emit Closed();
@@ -361,51 +385,122 @@ QFontDialog* TMainForm::FontDialog1() {
 
 // --- File actions
 
-rtf::FileFormat TMainForm::SaveFormatFor(const QString& path) const {
-    if (const auto format = rtf::formatForPath(path))
-        return *format;
-    return m_fileFormat;
+std::unique_ptr<QTextDocument> TMainForm::NewDocument() const {
+    const QTextDocument* shown = RichEdit1->document();
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(shown->defaultFont());
+    document->setDocumentMargin(shown->documentMargin());
+    document->setIndentWidth(shown->indentWidth());
+    document->setDefaultTextOption(shown->defaultTextOption());
+    document->setDefaultStyleSheet(shown->defaultStyleSheet());
+    document->setUseDesignMetrics(shown->useDesignMetrics());
+    return document;
+}
+
+void TMainForm::InstallDocument(std::unique_ptr<QTextDocument> document) {
+    // The editor's first document is its own and goes with the change; later ones are ours.
+    QPointer<QTextDocument> previous = RichEdit1->document();
+    document->setParent(RichEdit1);
+    // Shown, the document is laid out a screenful at a time as it is looked at, not at once.
+    RichEdit1->setDocument(document.release());
+    if (previous && previous->parent() == RichEdit1)
+        delete previous.data();
+    // The editor's cursor came with a format of its own for what is typed next; a fresh one
+    // takes the format of the text where it stands, as the user sees it.
+    RichEdit1->setTextCursor(QTextCursor(RichEdit1->document()));
+}
+
+void TMainForm::ShowFileNote() {
+    QString note;
+    if (m_misnamed)
+        note = QStringLiteral("Not rich text: opened as plain text");
+    if (m_fileFormat == rtf::FileFormat::PlainText &&
+        m_fileEncoding.codec != rtf::TextEncoding::Codec::Utf8) {
+        if (!note.isEmpty())
+            note += QStringLiteral(", ");
+        note += QStringLiteral("read as %1").arg(m_fileEncoding.name());
+    }
+    FileNote->setText(note);
 }
 
 bool TMainForm::LoadFile(const QString& path) {
-    // What the file holds decides how it is read: rich text begins with "{\rtf".
-    QFile file(path);
-    QByteArray head;
-    if (file.open(QIODevice::ReadOnly))
-        head = file.read(64);
-    file.close();
-    rtf::FileFormat format = rtf::FileFormat::PlainText;
-    if (rtf::hasRtfHeader(head))
-        format = rtf::FileFormat::Rtf;
-    else if (rtf::formatForPath(path) == rtf::FileFormat::Html)
-        format = rtf::FileFormat::Html;
-
-    QString error;
-    QStringList warnings;
-    if (!rtf::loadDocument(path, format, RichEdit1->document(), &error, &warnings)) {
-        ShowMessage(QStringLiteral("The file was not opened: %1").arg(error));
+    // The file is read into a document of its own, which no view lays out meanwhile; the one
+    // shown stays as it is until the reading is done.
+    std::unique_ptr<QTextDocument> document = NewDocument();
+    rtf::LoadResult result;
+    {
+        BusyScope busy(m_busy);
+        FileProgress progress(this,
+                              QStringLiteral("Opening %1...").arg(QFileInfo(path).fileName()));
+        rtf::LoadOptions options;
+        // A FIFO would wait for a writer, a device might never end.
+        options.regularFileOnly = true;
+        options.progress = [&progress](double done) { return progress.Update(done); };
+        result = rtf::loadDocument(path, document.get(), options);
+    }
+    switch (result.outcome) {
+    case rtf::Outcome::Done:
+        break;
+    case rtf::Outcome::Cancelled:
+        StatusBar->showMessage(QStringLiteral("Opening %1 was cancelled").arg(path));
+        return false;
+    case rtf::Outcome::Failed:
+        ShowWarning(QStringLiteral("The file was not opened: %1").arg(result.error));
         return false;
     }
-    m_fileFormat = format;
-    // A new document is read from its start.
-    RichEdit1->setTextCursor(QTextCursor(RichEdit1->document()));
-    if (!warnings.isEmpty())
-        ShowMessage(QStringLiteral("Parts of the file could not be read:\n%1")
-                        .arg(warnings.join(QLatin1Char('\n'))));
+    m_fileFormat = result.kind.format;
+    m_misnamed = result.kind.misnamed;
+    m_fileEncoding = result.encoding;
+    InstallDocument(std::move(document));
+    ShowFileNote();
+    if (!result.warnings.isEmpty())
+        ShowWarning(QStringLiteral("Parts of the file could not be read:\n%1")
+                        .arg(result.warnings.join(QLatin1Char('\n'))));
     return true;
 }
 
-bool TMainForm::SaveFile(const QString& path, rtf::FileFormat format) {
-    QString error;
-    if (!rtf::saveDocument(path, format, *RichEdit1->document(), &error)) {
-        ShowMessage(QStringLiteral("The file was not saved: %1").arg(error));
+bool TMainForm::SaveFile(const QString& path, rtf::FileFormat format, rtf::TextEncoding encoding) {
+    for (;;) {
+        rtf::SaveResult result;
+        {
+            BusyScope busy(m_busy);
+            FileProgress progress(this,
+                                  QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()));
+            result = rtf::saveDocument(path, format, *RichEdit1->document(), encoding,
+                                       [&progress](double done) { return progress.Update(done); });
+        }
+        switch (result.outcome) {
+        case rtf::Outcome::Done:
+            m_fileFormat = format;
+            m_fileEncoding = encoding;
+            // Plain text saved back under its ".rtf" name is still not rich text.
+            m_misnamed =
+                format != rtf::FileFormat::Rtf && rtf::formatForPath(path) == rtf::FileFormat::Rtf;
+            ShowFileNote();
+            RichEdit1->document()->setModified(false);
+            return true;
+        case rtf::Outcome::Cancelled:
+            StatusBar->showMessage(
+                QStringLiteral("Saving was cancelled: %1 is as it was").arg(path));
+            return false;
+        case rtf::Outcome::Failed:
+            break;
+        }
+        if (result.unencodable) {
+            // Characters typed since the file was read that its encoding cannot hold: saving
+            // in it would lose them.
+            const Answer answer = AskQuestion(
+                QStringLiteral("%1 cannot hold every character of the text. Save %2 as UTF-8?")
+                    .arg(encoding.name(), QFileInfo(path).fileName()));
+            if (answer != Answer::Yes)
+                return false;
+            encoding.codec = rtf::TextEncoding::Codec::Utf8;
+            encoding.byteOrderMark = false;
+            continue;
+        }
+        ShowWarning(QStringLiteral("The file was not saved: %1").arg(result.error));
         return false;
     }
-    m_fileFormat = format;
-    // A new document is read from its start.
-    RichEdit1->setTextCursor(QTextCursor(RichEdit1->document()));
-    RichEdit1->document()->setModified(false);
-    return true;
 }
 
 void TMainForm::FileNew() {
@@ -413,6 +508,9 @@ void TMainForm::FileNew() {
         return;
     SetFileName(kUntitled);
     m_fileFormat = rtf::FileFormat::Rtf;
+    m_fileEncoding = {};
+    m_misnamed = false;
+    ShowFileNote();
     RichEdit1->clear();
     RichEdit1->document()->setModified(false);
 }
@@ -439,7 +537,9 @@ void TMainForm::FileOpen() {
 bool TMainForm::FileSave() {
     if (m_fileName == kUntitled)
         return FileSaveAs();
-    return SaveFile(m_fileName, SaveFormatFor(m_fileName));
+    // Back in the format and encoding the file was read with: a file opened and saved
+    // unchanged keeps its bytes.
+    return SaveFile(m_fileName, m_fileFormat, m_fileEncoding);
 }
 
 bool TMainForm::FileSaveAs() {
@@ -460,7 +560,8 @@ bool TMainForm::FileSaveAs() {
     else
         format = dialog->selectedNameFilter() == kTextFilter ? rtf::FileFormat::PlainText
                                                              : rtf::FileFormat::Rtf;
-    if (!SaveFile(path, format))
+    // Text keeps the encoding it was read with; the file's name does not say otherwise.
+    if (!SaveFile(path, format, m_fileEncoding))
         return false;
     SetFileName(path);
     return true;
@@ -589,7 +690,7 @@ void TMainForm::tbmCommandSelected(TToolbarManager* Sender, const QString& strCa
                                    bool flgValue) {
     Q_UNUSED(Sender);
     Q_UNUSED(strCaption);
-    if (m_updating)
+    if (m_updating || m_busy)
         return;
     if (strCategory == u"Help Menu") {
         if (!AboutBox)
@@ -655,8 +756,12 @@ void TMainForm::tbmCommandSelected(TToolbarManager* Sender, const QString& strCa
         return;
     }
     if (strCategory == u"View Menu") {
+        // Lines that do not wrap still have the window's width to be aligned in, however the
+        // document came: QTextEdit's own NoWrap lays an aligned paragraph out in the width of
+        // its longest line until the document is laid out again.
         if (strCommand == u"WordWrap")
-            RichEdit1->setLineWrapMode(flgValue ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+            RichEdit1->setWordWrapMode(flgValue ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                : QTextOption::NoWrap);
         else if (strCommand == u"ReadOnly")
             RichEdit1->setReadOnly(flgValue);
     }
@@ -666,6 +771,8 @@ void TMainForm::tbmDropdown(TToolbarManager* Sender, const QString& strCategory,
                             const QString& strCommand, QStringList& slValues) {
     Q_UNUSED(Sender);
     Q_UNUSED(strCategory);
+    if (m_busy)
+        return;
     if (strCommand == u"FontName") {
         slValues = m_fontNames;
     } else if (strCommand == u"FontSize") {
@@ -680,9 +787,11 @@ void TMainForm::tbmEditChanged(TToolbarManager* Sender, const QString& strCatego
     Q_UNUSED(Sender);
     Q_UNUSED(strCategory);
     Q_UNUSED(strOldText);
+    if (m_busy)
+        return;
     if (strCommand == u"FontName") {
         QTextCharFormat format;
-        format.setFontFamilies(QStringList{strNewText});
+        rtf::setFontFamily(format, strNewText);
         MergeFormat(format);
         tbm->SetCommandText(QStringLiteral("FontName"), SelectionFontName());
     } else if (strCommand == u"FontSize") {
@@ -706,7 +815,8 @@ void TMainForm::timerPasteTimer() {
 }
 
 void TMainForm::timerAboutTimer() {
-    if (!AboutBox)
+    // Not over a file being opened: the splash waits for the next tick.
+    if (!AboutBox || m_busy)
         return;
     timerAbout.SetEnabled(false);
     ExecuteDialog(*AboutBox);

@@ -17,6 +17,7 @@
 
 class QFileDialog;
 class QFontDialog;
+class QLabel;
 class QPrintDialog;
 class QPrinter;
 class QStatusBar;
@@ -65,6 +66,10 @@ public:
     // (bottom) 2, ToolbarDockArea2 (left) 3, ToolbarDockArea3 (right) 4 and ToolbarDockArea4
     // (top) 5: the numbers docked toolbars store.
     QStatusBar* StatusBar = nullptr;
+    // A note at the status bar's right on how the open file was read, when it was not read as
+    // its name says (a ".rtf" file that is plain text) or its text is not UTF-8; empty
+    // otherwise.
+    QLabel* FileNote = nullptr;
     TToolbarDockArea* daTop = nullptr;
     TToolbarDockArea* ToolbarDockArea1 = nullptr;
     TToolbarDockArea* ToolbarDockArea2 = nullptr;
@@ -91,6 +96,12 @@ public:
     QString FileName() const { return m_fileName; }
     const QStringList& FontNames() const { return m_fontNames; }
     bool Updating() const { return m_updating; }
+    // How the document is saved by FileSave: the format and, for plain text, the encoding the
+    // file was read with (or last saved in).
+    rtf::FileFormat FileFormat() const { return m_fileFormat; }
+    const rtf::TextEncoding& FileEncoding() const { return m_fileEncoding; }
+    // A file is being read or written: commands wait until it is done.
+    bool Busy() const { return m_busy; }
 
     // Handlers.
     void FormCreate();
@@ -152,15 +163,22 @@ private:
     QTextCharFormat SelectionFormat() const;
     QFont SelectionFont() const;
     bool LoadFile(const QString& path);
-    bool SaveFile(const QString& path, rtf::FileFormat format);
-    rtf::FileFormat SaveFormatFor(const QString& path) const;
+    bool SaveFile(const QString& path, rtf::FileFormat format, rtf::TextEncoding encoding);
+    // A document like the editor's own, that no view shows yet, and its installation in the
+    // editor in place of the one it shows.
+    std::unique_ptr<QTextDocument> NewDocument() const;
+    void InstallDocument(std::unique_ptr<QTextDocument> document);
+    void ShowFileNote();
     void MergeFormat(const QTextCharFormat& format);
     void SetupRuler();
 
     QString m_fileName;
     rtf::FileFormat m_fileFormat = rtf::FileFormat::Rtf;
+    rtf::TextEncoding m_fileEncoding;
+    bool m_misnamed = false; // the file's name says rich text, its bytes do not
     QStringList m_fontNames;
     bool m_updating = false;
+    bool m_busy = false;
     QString m_initialDir;
     QFileDialog* m_openDialog = nullptr;
     QFileDialog* m_saveDialog = nullptr;

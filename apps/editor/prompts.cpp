@@ -22,6 +22,11 @@ DialogHandler& Dialogs() {
     return handler;
 }
 
+WarningHandler& Warnings() {
+    static WarningHandler handler;
+    return handler;
+}
+
 // The dialogs are kept for their next use, and a completion list of one that was still open when
 // Return accepted it stays on the screen over the editor and takes the next click (Qt closes it
 // only when its field loses the focus, which a hidden dialog's field does not). It closes with
@@ -52,6 +57,19 @@ Answer AskQuestion(const QString& text) {
 
 QuestionHandler SetQuestionHandler(QuestionHandler handler) {
     return std::exchange(Questions(), std::move(handler));
+}
+
+void ShowWarning(const QString& text) {
+    if (Warnings()) {
+        Warnings()(text);
+        return;
+    }
+    QMessageBox::warning(QApplication::activeWindow(), QString::fromLatin1(kApplicationTitle),
+                         text);
+}
+
+WarningHandler SetWarningHandler(WarningHandler handler) {
+    return std::exchange(Warnings(), std::move(handler));
 }
 
 bool ExecuteDialog(QDialog& dialog) {

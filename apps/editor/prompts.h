@@ -20,6 +20,12 @@ Answer AskQuestion(const QString& text);
 // Installs a handler and returns the previous one; an empty handler restores the real box.
 QuestionHandler SetQuestionHandler(QuestionHandler handler);
 
+// A failure the user must know of (a file that was not saved, one that could not be read),
+// shown with the warning icon. Tests install a handler that records the texts.
+using WarningHandler = std::function<void(const QString& text)>;
+void ShowWarning(const QString& text);
+WarningHandler SetWarningHandler(WarningHandler handler);
+
 // Runs a dialog modally and says whether the user confirmed it. A handler gets the dialog
 // fully set up, may fill it in (a file name, a font, a printer) and returns the answer.
 using DialogHandler = std::function<bool(QDialog& dialog)>;

@@ -13,13 +13,47 @@ constexpr char16_t kFirstIndentMark = u'\u2B07';
 constexpr char16_t kLeftIndentMark = u'\u2B06';
 constexpr char16_t kRightIndentMark = u'\u21E7';
 
-QLabel* MakeMarker(QWidget* parent, char16_t mark, const QFont& font) {
-    auto* label = new QLabel(QString(QChar(mark)), parent);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setContentsMargins(0, 0, 0, 0);
-    return label;
-}
+// A marker: its arrow drawn inside its box, whatever the font. The arrow's ink is centred
+// across the box and stands one pixel off its top edge (an arrow pointing up) or its bottom edge
+// (pointing down); a font whose arrow is too tall for the box is drawn smaller until it fits.
+class IndentMark : public QLabel {
+public:
+    IndentMark(QWidget* parent, char16_t mark, const QFont& font, Qt::Edge edge, QRect box)
+        : QLabel(QString(QChar(mark)), parent), m_edge(edge) {
+        setFont(font);
+        setContentsMargins(0, 0, 0, 0);
+        setGeometry(box);
+        FitFont();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(m_font);
+        const QRect ink = QFontMetrics(m_font).tightBoundingRect(text());
+        const int x = (width() - ink.width()) / 2 - ink.x();
+        const int y = m_edge == Qt::TopEdge ? 1 - ink.y() : height() - 1 - (ink.y() + ink.height());
+        painter.drawText(x, y, text());
+    }
+
+private:
+    void FitFont() {
+        m_font = font();
+        int pixels = m_font.pixelSize() > 0 ? m_font.pixelSize() : 12;
+        for (; pixels > 4; --pixels) {
+            m_font.setPixelSize(pixels);
+            const QRect ink = QFontMetrics(m_font).tightBoundingRect(text());
+            if (ink.height() <= height() - 2 && ink.width() <= width())
+                break;
+        }
+    }
+
+    Qt::Edge m_edge;
+    QFont m_font;
+};
+
+constexpr int kRulerHeight = 29;
 
 // Points to screen pixels at 96 per inch, dropping the fraction.
 int PointsToPixels(int points) {
@@ -30,7 +64,7 @@ int PointsToPixels(int points) {
 
 TRuler::TRuler(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Ruler"));
-    setFixedHeight(29);
+    setFixedHeight(kRulerHeight);
     setFrameShape(QFrame::NoFrame);
     setLineWidth(1);
     setAutoFillBackground(true);
@@ -43,12 +77,10 @@ TRuler::TRuler(QWidget* parent) : QFrame(parent) {
 
     QFont marks(QStringLiteral("DejaVu Sans"));
     marks.setPixelSize(12);
-    FirstInd = MakeMarker(this, kFirstIndentMark, marks);
+    FirstInd = new IndentMark(this, kFirstIndentMark, marks, Qt::BottomEdge, QRect(3, 3, 12, 11));
     FirstInd->setObjectName(QStringLiteral("FirstInd"));
-    FirstInd->setGeometry(3, 3, 12, 11);
-    LeftInd = MakeMarker(this, kLeftIndentMark, marks);
+    LeftInd = new IndentMark(this, kLeftIndentMark, marks, Qt::TopEdge, QRect(3, 15, 12, 14));
     LeftInd->setObjectName(QStringLiteral("LeftInd"));
-    LeftInd->setGeometry(3, 15, 12, 14);
 
     RulerLine = new QFrame(this);
     RulerLine->setObjectName(QStringLiteral("RulerLine"));
@@ -57,10 +89,10 @@ TRuler::TRuler(QWidget* parent) : QFrame(parent) {
     RulerLine->setGeometry(5, 15, 100, 3);
     RulerLine->lower();
 
-    RightInd = MakeMarker(this, kRightIndentMark, marks);
+    // Its box ends at the ruler's bottom edge: the marker is never cut off by it.
+    RightInd = new IndentMark(this, kRightIndentMark, marks, Qt::TopEdge,
+                              QRect(728, 18, 12, kRulerHeight - 18));
     RightInd->setObjectName(QStringLiteral("RightInd"));
-    RightInd->adjustSize();
-    RightInd->move(728, 18);
 }
 
 void TRuler::SetCaption(const QString& caption) {

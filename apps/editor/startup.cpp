@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QStandardPaths>
 
 namespace orrery::editor {
 
@@ -17,7 +18,15 @@ void ChooseDisplayPlatform() {
 }
 
 QStringList BundledFontFolders() {
-    return {QCoreApplication::applicationDirPath(), QDir::currentPath()};
+    // Never the current folder: started from a downloaded folder, the program would parse
+    // whatever font file lies there.
+    const QString program = QCoreApplication::applicationDirPath();
+    QStringList folders{program, QDir::cleanPath(program + QStringLiteral("/../share/") +
+                                                 QCoreApplication::applicationName())};
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::AppDataLocation))
+        if (!folders.contains(folder))
+            folders.append(folder);
+    return folders;
 }
 
 QStringList RegisterBundledFont(const QStringList& folders) {

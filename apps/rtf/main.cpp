@@ -59,17 +59,19 @@ int main(int argc, char** argv) {
     }
 
     QTextDocument document;
-    QString error;
-    QStringList warnings;
-    if (!orrery::rtf::loadDocument(in, *inFormat, &document, &error, &warnings)) {
-        fail(error);
-        return 1;
+    const orrery::rtf::LoadResult loaded = orrery::rtf::loadDocument(in, *inFormat, &document);
+    if (loaded.outcome != orrery::rtf::Outcome::Done) {
+        fail(loaded.error);
+        return loaded.unreadable ? 2 : 1;
     }
-    for (const QString& warning : warnings)
+    for (const QString& warning : loaded.warnings)
         fail(QStringLiteral("warning: ") + warning);
-    if (!orrery::rtf::saveDocument(out, *outFormat, document, &error)) {
-        fail(error);
-        return 1;
+    // Plain text is written as UTF-8 with line feeds, whatever it was read as.
+    const orrery::rtf::SaveResult saved = orrery::rtf::saveDocument(out, *outFormat, document);
+    if (saved.outcome != orrery::rtf::Outcome::Done) {
+        // Nothing was written: the old file, if any, is whole.
+        fail(saved.error);
+        return 2;
     }
     return 0;
 }

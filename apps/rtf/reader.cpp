@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -302,6 +303,17 @@ struct CharProps {
     bool operator==(const CharProps&) const = default;
 };
 
+struct CharPropsHash {
+    size_t operator()(const CharProps& p) const noexcept {
+        size_t h = size_t(p.font) * 0x9E3779B1u;
+        h ^= size_t(p.halfPoints) << 8;
+        h ^= size_t(p.bold) | size_t(p.italic) << 1 | size_t(p.underline) << 2 |
+             size_t(p.strike) << 3 | size_t(p.hidden) << 4 | size_t(p.vertical) << 5;
+        h ^= (size_t(p.foreground) * 0x85EBCA77u) ^ (size_t(p.highlight) * 0xC2B2AE3Du);
+        return h;
+    }
+};
+
 struct ParaProps {
     Qt::Alignment alignment = Qt::AlignLeft;
     int firstIndent = 0; // twips
@@ -309,6 +321,8 @@ struct ParaProps {
     int rightIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
+
+    bool operator==(const ParaProps&) const = default;
 };
 
 enum class Destination : quint8 { Text, FontTable, ColourTable, Skip };
@@ -333,13 +347,16 @@ enum class Mode { Document, Insertion };
 
 class Reader {
 public:
-    Reader(QByteArrayView input, QTextCursor& cursor, Mode mode)
-        : m_in(input), m_cursor(cursor), m_mode(mode) {}
+    Reader(QByteArrayView input, QTextCursor& cursor, Mode mode, const ReadProgress& progress)
+        : m_in(input), m_cursor(cursor), m_mode(mode), m_progress(progress),
+          m_baseFont(cursor.document()->defaultFont()) {}
 
     ReadReport run();
 
 private:
     void parse();
+    bool reportProgress();
+    void plainText();
     void openGroup();
     void closeGroup();
     void controlWord();
@@ -356,14 +373,19 @@ private:
     void commitColour();
     int codepage() const;
     CodepageDecoder& decoder(int codepage);
-    QTextCharFormat charFormat(const CharProps& props) const;
-    static QTextBlockFormat blockFormat(const ParaProps& props);
+    const QTextCharFormat& charFormat(const CharProps& props);
+    QTextCharFormat makeCharFormat(const CharProps& props) const;
+    const QTextBlockFormat& blockFormat(const ParaProps& props);
+    void setBlockFormat(const ParaProps& props);
 
     QByteArrayView m_in;
     qsizetype m_pos = 0;
     bool m_done = false;
     QTextCursor& m_cursor;
     Mode m_mode;
+    ReadProgress m_progress;
+    QFont m_baseFont; // what the document shows where a format says nothing
+    qsizetype m_nextReport = 0;
     ReadReport m_report;
 
     GroupState m_state;
@@ -388,10 +410,25 @@ private:
     ParaProps m_lastTextPara; // the paragraph state when text was last added
     bool m_paragraphHasText = false;
     int m_paragraphBreaks = 0;
+
+    // Formats are made once per distinct state: building a QTextFormat and having the document
+    // look it up costs more than the text it formats. The cache is emptied when the font or
+    // colour table changes what a state means.
+    std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> m_charFormats;
+    ParaProps m_cachedPara;
+    QTextBlockFormat m_cachedBlockFormat = makeBlockFormat(ParaProps{});
+    // The paragraph format the cursor's block has been given, when it is known (a document read
+    // from the start), so that a paragraph ending as it began is not formatted twice.
+    std::optional<ParaProps> m_blockPara;
+    bool m_blockHasText = false;
+
+    static QTextBlockFormat makeBlockFormat(const ParaProps& props);
 };
 
 ReadReport Reader::run() {
     m_report.hasHeader = hasRtfHeader(m_in);
+    if (m_mode == Mode::Insertion)
+        m_blockHasText = m_cursor.block().length() > 1;
     // Inside an edit block the cursor does not lay out the paragraph after each insertion,
     // which would make reading a long paragraph of many runs quadratic.
     m_cursor.beginEditBlock();
@@ -402,9 +439,44 @@ ReadReport Reader::run() {
     return m_report;
 }
 
+// Between progress reports the reader reads this many bytes.
+constexpr qsizetype kProgressStep = 256 * 1024;
+
+bool Reader::reportProgress() {
+    m_nextReport = m_pos + kProgressStep;
+    if (m_progress && !m_progress(m_pos, m_in.size())) {
+        m_report.cancelled = true;
+        m_done = true;
+        return false;
+    }
+    return true;
+}
+
+// Plain text bytes of the document body, the bulk of most files, are taken a run at a time.
+void Reader::plainText() {
+    const char* const begin = m_in.data() + m_pos - 1;
+    const char* const end = m_in.data() + m_in.size();
+    const char* p = begin + 1;
+    while (p < end) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (b < 0x20 || b >= 0x7F || b == '{' || b == '}' || b == '\\')
+            break;
+        ++p;
+    }
+    if (!m_text.isEmpty() && !(m_textProps == m_state.chars))
+        flushText();
+    m_textProps = m_state.chars;
+    m_text.append(QLatin1StringView(begin, p - begin));
+    m_lastTextPara = m_state.para;
+    m_paragraphHasText = true;
+    m_pos += (p - begin) - 1;
+}
+
 void Reader::parse() {
     const qsizetype size = m_in.size();
     while (m_pos < size && !m_done) {
+        if (m_pos >= m_nextReport && !reportProgress())
+            return;
         const auto c = static_cast<unsigned char>(m_in[m_pos++]);
         switch (c) {
         case '{':
@@ -423,6 +495,11 @@ void Reader::parse() {
             m_pendingStar = false;
             if (m_skipFallback > 0) {
                 --m_skipFallback;
+                break;
+            }
+            if (c >= 0x20 && c < 0x7F && m_state.destination == Destination::Text &&
+                !m_state.chars.hidden) {
+                plainText();
                 break;
             }
             textByte(c);
@@ -628,6 +705,7 @@ void Reader::word(std::string_view name, bool hasParam, int param) {
     case Word::ColourTable:
         m_state.destination = Destination::ColourTable;
         m_colours.clear();
+        m_charFormats.clear();
         m_colourSet = false;
         m_red = m_green = m_blue = 0;
         break;
@@ -659,6 +737,7 @@ void Reader::word(std::string_view name, bool hasParam, int param) {
         break;
     case Word::DefaultFont:
         m_defaultFont = param;
+        m_charFormats.clear();
         break;
     case Word::Font:
         if (m_state.destination == Destination::FontTable) {
@@ -857,17 +936,36 @@ void Reader::flushText() {
     replaceLoneSurrogates(m_text);
     m_cursor.insertText(m_text, charFormat(m_textProps));
     m_text.clear();
+    m_blockHasText = true;
+}
+
+void Reader::setBlockFormat(const ParaProps& props) {
+    if (m_blockPara == props)
+        return;
+    m_cursor.setBlockFormat(blockFormat(props));
+    if (m_mode == Mode::Document)
+        m_blockPara = props;
 }
 
 void Reader::paragraphBreak() {
     if (m_state.destination != Destination::Text)
         return;
     flushText();
-    m_cursor.setBlockFormat(blockFormat(m_state.para));
-    const QTextCharFormat format = charFormat(m_state.chars);
-    if (m_cursor.block().length() <= 1)
+    setBlockFormat(m_state.para);
+    const QTextCharFormat& format = charFormat(m_state.chars);
+    const bool empty = m_mode == Mode::Document ? !m_blockHasText : m_cursor.block().length() <= 1;
+    if (empty)
         m_cursor.setBlockCharFormat(format);
-    m_cursor.insertBlock(QTextBlockFormat(), format);
+    if (m_mode == Mode::Document) {
+        // The next paragraph most often keeps this one's formatting; it is given it now and
+        // formatted again at its end only when that turns out wrong.
+        m_cursor.insertBlock(blockFormat(m_state.para), format);
+        m_blockPara = m_state.para;
+        m_blockHasText = false;
+    } else {
+        m_cursor.insertBlock(QTextBlockFormat(), format);
+        m_blockHasText = m_cursor.block().length() > 1;
+    }
     m_paragraphHasText = false;
     ++m_paragraphBreaks;
 }
@@ -877,7 +975,7 @@ void Reader::finish() {
     if (m_mode == Mode::Insertion)
         return;
     if (m_paragraphHasText) {
-        m_cursor.setBlockFormat(blockFormat(m_lastTextPara));
+        setBlockFormat(m_lastTextPara);
     } else if (m_paragraphBreaks > 0) {
         // Every paragraph ends with \par, the last one too: the empty block after it is not
         // part of the document. Removing it merges the two blocks into one with the empty
@@ -889,7 +987,7 @@ void Reader::finish() {
         m_cursor.setBlockFormat(format);
         m_cursor.setBlockCharFormat(chars);
     } else {
-        m_cursor.setBlockFormat(blockFormat(m_state.para));
+        setBlockFormat(m_state.para);
     }
 }
 
@@ -897,8 +995,10 @@ void Reader::commitFontEntry() {
     if (m_entryFont >= 0) {
         replaceLoneSurrogates(m_entry.name);
         m_entry.name = m_entry.name.trimmed();
-        if (!m_entry.name.isEmpty() && !m_fonts.contains(m_entryFont))
+        if (!m_entry.name.isEmpty() && !m_fonts.contains(m_entryFont)) {
             m_fonts.emplace(m_entryFont, m_entry);
+            m_charFormats.clear();
+        }
     }
     m_entryFont = -1;
     m_entry = FontEntry{};
@@ -907,6 +1007,7 @@ void Reader::commitFontEntry() {
 void Reader::commitColour() {
     // An entry without components is the automatic colour (usually the first, empty one).
     m_colours.append(m_colourSet ? QColor(m_red, m_green, m_blue) : QColor());
+    m_charFormats.clear();
     m_red = m_green = m_blue = 0;
     m_colourSet = false;
 }
@@ -932,18 +1033,32 @@ CodepageDecoder& Reader::decoder(int codepage) {
     return *slot;
 }
 
-QTextCharFormat Reader::charFormat(const CharProps& props) const {
+const QTextCharFormat& Reader::charFormat(const CharProps& props) {
+    auto it = m_charFormats.find(props);
+    if (it == m_charFormats.end())
+        it = m_charFormats.emplace(props, makeCharFormat(props)).first;
+    return it->second;
+}
+
+QTextCharFormat Reader::makeCharFormat(const CharProps& props) const {
     QTextCharFormat format;
     auto font = m_fonts.find(props.font >= 0 ? props.font : m_defaultFont);
     if (font == m_fonts.end())
         font = m_fonts.find(m_defaultFont);
     if (font != m_fonts.end())
-        format.setFontFamilies({font->second.name});
+        setFontFamily(format, font->second.name);
     format.setFontPointSize(props.halfPoints / 2.0);
-    format.setFontWeight(props.bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(props.italic);
-    format.setFontUnderline(props.underline);
-    format.setFontStrikeOut(props.strike);
+    // A style the document's own font already has is left to it: every property a format
+    // carries makes the document's lookups of it dearer, and most text is neither bold nor
+    // italic.
+    if (props.bold != m_baseFont.bold())
+        format.setFontWeight(props.bold ? QFont::Bold : QFont::Normal);
+    if (props.italic != m_baseFont.italic())
+        format.setFontItalic(props.italic);
+    if (props.underline != m_baseFont.underline())
+        format.setFontUnderline(props.underline);
+    if (props.strike != m_baseFont.strikeOut())
+        format.setFontStrikeOut(props.strike);
     if (props.vertical != QTextCharFormat::AlignNormal)
         format.setVerticalAlignment(props.vertical);
     if (props.foreground > 0 && props.foreground < m_colours.size() &&
@@ -955,7 +1070,15 @@ QTextCharFormat Reader::charFormat(const CharProps& props) const {
     return format;
 }
 
-QTextBlockFormat Reader::blockFormat(const ParaProps& props) {
+const QTextBlockFormat& Reader::blockFormat(const ParaProps& props) {
+    if (!(props == m_cachedPara)) {
+        m_cachedPara = props;
+        m_cachedBlockFormat = makeBlockFormat(props);
+    }
+    return m_cachedBlockFormat;
+}
+
+QTextBlockFormat Reader::makeBlockFormat(const ParaProps& props) {
     QTextBlockFormat format;
     format.setAlignment(props.alignment);
     format.setTextIndent(twipsToPixels(props.firstIndent));
@@ -991,12 +1114,25 @@ QStringList ReadReport::problems() const {
     return out;
 }
 
-ReadReport readRtf(QByteArrayView rtf, QTextDocument* document) {
+void setFontFamily(QTextCharFormat& format, const QString& family) {
+    format.setFontFamilies(QStringList{family});
+    // The document's format table hashes every list of families alike, so that formats told
+    // apart only by their family would be compared one by one; a number of the family's own
+    // keeps their hashes apart. Equal families give equal numbers, so it never tells equal
+    // formats apart.
+    format.setProperty(kFontFamilyKey, int(qHash(family) & 0x7FFFFFFF));
+}
+
+ReadReport readRtf(QByteArrayView rtf, QTextDocument* document, const ReadProgress& progress) {
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     document->clear();
     QTextCursor cursor(document);
-    const ReadReport report = Reader(rtf, cursor, Mode::Document).run();
+    // One change for the whole read: the document tells its layout and cursors once, at the
+    // end, instead of at every run of text.
+    cursor.beginEditBlock();
+    const ReadReport report = Reader(rtf, cursor, Mode::Document, progress).run();
+    cursor.endEditBlock();
     document->setUndoRedoEnabled(undo);
     return report;
 }
@@ -1005,7 +1141,7 @@ ReadReport insertRtf(QByteArrayView rtf, QTextCursor& cursor) {
     cursor.beginEditBlock();
     if (cursor.hasSelection())
         cursor.removeSelectedText();
-    const ReadReport report = Reader(rtf, cursor, Mode::Insertion).run();
+    const ReadReport report = Reader(rtf, cursor, Mode::Insertion, {}).run();
     cursor.endEditBlock();
     return report;
 }

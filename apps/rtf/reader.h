@@ -2,7 +2,11 @@
 
 #include <QByteArrayView>
 #include <QStringList>
+#include <QTextFormat>
 
+#include <functional>
+
+class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
 
@@ -20,6 +24,7 @@ struct ReadReport {
     bool extraCloseBraces = false; // a '}' closed no group
     bool tooDeep = false;          // groups were nested deeper than kMaxGroupDepth
     bool binaryCutShort = false;   // a \bin announced more bytes than were left
+    bool cancelled = false;        // the progress function stopped the read
 
     bool clean() const {
         return hasHeader && unclosedGroups == 0 && !extraCloseBraces && !tooDeep && !binaryCutShort;
@@ -31,10 +36,24 @@ struct ReadReport {
 // Whether the data begins, after white space, with "{\rtf" as every RTF file does.
 bool hasRtfHeader(QByteArrayView data);
 
+// Told how far a long read has come: bytes read of the whole. Returning false stops it.
+using ReadProgress = std::function<bool(qsizetype done, qsizetype total)>;
+
 // Replaces the document's content with the RTF's text and formatting: fonts, sizes, bold,
 // italic, underline, strike-out, super- and subscript, text and highlight colours, paragraph
 // alignment, indents and spacing, tabs and line breaks. The document's undo history is cleared.
-ReadReport readRtf(QByteArrayView rtf, QTextDocument* document);
+// The time taken grows with the size of the input only, however many fonts or formats it
+// uses. A document that no view shows reads fastest: a view lays out every change as it is
+// made. progress, when given, is called every few hundred kilobytes; when it returns false the
+// read stops where it is and the report says it was cancelled.
+ReadReport readRtf(QByteArrayView rtf, QTextDocument* document, const ReadProgress& progress = {});
+
+// Sets a character format's font family as the reader does. Formats whose families are set
+// this way are found quickly in a document however many families it uses; QTextDocument alone
+// compares formats that differ only in their family one by one.
+void setFontFamily(QTextCharFormat& format, const QString& family);
+// The property that setFontFamily adds beside the family: a number derived from it.
+inline constexpr int kFontFamilyKey = QTextFormat::UserProperty + 0x4652;
 
 // Inserts the RTF at the cursor as one undo step. The paragraphs the RTF ends take its
 // paragraph formatting; text after its last paragraph mark joins the paragraph at the cursor.

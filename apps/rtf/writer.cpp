@@ -5,11 +5,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_map>
 
 namespace orrery::rtf {
 namespace {
@@ -73,40 +76,63 @@ RunProps resolve(const QTextCharFormat& format, const QFont& base) {
 
 class Writer {
 public:
-    explicit Writer(const QTextDocument& document)
-        : m_document(document), m_base(document.defaultFont()) {}
+    Writer(const QTextDocument& document, const WriteProgress& progress)
+        : m_document(document), m_base(document.defaultFont()), m_progress(progress) {}
 
-    QByteArray run();
+    // Nothing when the progress function stopped the write.
+    std::optional<QByteArray> run();
 
 private:
     void collectTables();
+    // The formatting words of a format of the document, worked out once per format.
+    const QByteArray& wordsFor(int formatIndex, const QTextCharFormat& format);
     int fontIndex(const QString& family);
     int colourIndex(const QColor& colour);
     QByteArray propsWords(const RunProps& p);
     void writeBlock(const QTextBlock& block);
     enum class LineBreaks { Allowed, None };
-    void writeText(const QString& text, LineBreaks breaks = LineBreaks::Allowed);
+    void writeText(QStringView text, LineBreaks breaks = LineBreaks::Allowed);
     void writeChar(char32_t c);
-    void put(const char* s) { put(QByteArray(s)); }
-    void put(const QByteArray& s) {
-        m_out += s;
+    // The output grows in a buffer of its own: appending to a QByteArray piece by piece costs
+    // more than the pieces, most of which are a few bytes long.
+    char* room(qsizetype n) {
+        if (m_size + n > m_out.size())
+            m_out.resize(std::max(m_out.size() * 2, m_size + n + 4096));
+        char* at = m_out.data() + m_size;
+        m_size += n;
+        return at;
+    }
+    void put(QByteArrayView s) {
+        std::memcpy(room(s.size()), s.data(), size_t(s.size()));
         m_column += s.size();
     }
+    void put(char c) {
+        *room(1) = c;
+        ++m_column;
+    }
     void newline() {
-        m_out += '\n';
+        *room(1) = '\n';
         m_column = 0;
     }
 
     const QTextDocument& m_document;
     QFont m_base;
+    WriteProgress m_progress;
     QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
     QList<QRgb> m_colours;
+    QHash<QRgb, int> m_colourIndex;
+    std::unordered_map<int, QByteArray> m_words; // by the document's format index
     QByteArray m_out;
+    qsizetype m_size = 0; // of m_out, the bytes written
     qsizetype m_column = 0;
 };
 
-QByteArray Writer::run() {
+std::optional<QByteArray> Writer::run() {
     collectTables();
+    // About the size of the text and its formatting words; growing in steps would copy it
+    // many times over.
+    m_out.resize(m_document.characterCount() + m_document.characterCount() / 4 + 4096);
     put("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1");
     newline();
     put("{\\fonttbl");
@@ -133,50 +159,59 @@ QByteArray Writer::run() {
     }
     put("{\\*\\generator Orrery;}");
     newline();
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
+    const qsizetype blocks = m_document.blockCount();
+    qsizetype done = 0;
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         writeBlock(block);
+        if (m_progress && ++done % 4096 == 0 && !m_progress(done, blocks))
+            return std::nullopt;
+    }
     put("}");
     newline();
+    m_out.truncate(m_size);
     return m_out;
 }
 
 void Writer::collectTables() {
+    // The tables list fonts and colours in the order the text first uses them.
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        const auto note = [this](const QTextCharFormat& format) {
-            const RunProps p = resolve(format, m_base);
-            fontIndex(p.family);
-            if (p.foreground.isValid())
-                colourIndex(p.foreground);
-            if (p.background.isValid())
-                colourIndex(p.background);
-        };
         if (block.length() <= 1)
-            note(block.charFormat());
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            note(it.fragment().charFormat());
+            wordsFor(block.charFormatIndex(), block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!m_words.count(fragment.charFormatIndex()))
+                wordsFor(fragment.charFormatIndex(), fragment.charFormat());
+        }
     }
-    // Every run names its font, so the table holds only fonts in use; \deff0 needs one.
+    // Every run names its font, so the table holds only fonts in use; \\deff0 needs one.
     if (m_fonts.isEmpty())
-        m_fonts.append(m_base.family());
+        fontIndex(m_base.family());
+}
+
+const QByteArray& Writer::wordsFor(int formatIndex, const QTextCharFormat& format) {
+    auto it = m_words.find(formatIndex);
+    if (it == m_words.end())
+        it = m_words.emplace(formatIndex, propsWords(resolve(format, m_base))).first;
+    return it->second;
 }
 
 int Writer::fontIndex(const QString& family) {
-    qsizetype i = m_fonts.indexOf(family);
-    if (i < 0) {
-        i = m_fonts.size();
+    auto it = m_fontIndex.find(family);
+    if (it == m_fontIndex.end()) {
+        it = m_fontIndex.insert(family, int(m_fonts.size()));
         m_fonts.append(family);
     }
-    return static_cast<int>(i);
+    return *it;
 }
 
 int Writer::colourIndex(const QColor& colour) {
     const QRgb rgb = colour.rgb() | 0xFF000000u;
-    qsizetype i = m_colours.indexOf(rgb);
-    if (i < 0) {
-        i = m_colours.size();
+    auto it = m_colourIndex.find(rgb);
+    if (it == m_colourIndex.end()) {
+        it = m_colourIndex.insert(rgb, int(m_colours.size()));
         m_colours.append(rgb);
     }
-    return static_cast<int>(i) + 1; // entry 0 is the automatic colour
+    return *it + 1; // entry 0 is the automatic colour
 }
 
 QByteArray Writer::propsWords(const RunProps& p) {
@@ -213,8 +248,10 @@ void Writer::writeBlock(const QTextBlock& block) {
         put("\\qr");
     const auto twipsWord = [this](const char* word, double pixels) {
         const int twips = pixelsToTwips(pixels);
-        if (twips != 0)
-            put(word + QByteArray::number(twips));
+        if (twips != 0) {
+            put(word);
+            put(QByteArray::number(twips));
+        }
     };
     twipsWord("\\fi", format.textIndent());
     twipsWord("\\li", format.leftMargin());
@@ -224,39 +261,78 @@ void Writer::writeBlock(const QTextBlock& block) {
 
     if (block.length() <= 1) {
         // An empty paragraph keeps its mark's font, which sets the height of its line.
-        put(propsWords(resolve(block.charFormat(), m_base)));
+        put(wordsFor(block.charFormatIndex(), block.charFormat()));
     } else {
-        QByteArray open; // the formatting words of the run being written
+        int open = -1; // the format of the run being written
+        const QByteArray* openWords = nullptr;
+        // One copy of the paragraph's text rather than one per fragment.
+        const QString text = block.text();
+        const int start = block.position();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QByteArray words = propsWords(resolve(fragment.charFormat(), m_base));
-            if (words != open) {
-                if (!open.isEmpty())
-                    put("}");
-                put("{" + words + " ");
-                open = words;
+            const int index = fragment.charFormatIndex();
+            if (index != open) {
+                const QByteArray& words = wordsFor(index, fragment.charFormat());
+                // Formats that differ only in what RTF does not keep write the same words and
+                // stay in one group.
+                if (!openWords || words != *openWords) {
+                    if (openWords)
+                        put('}');
+                    put('{');
+                    put(words);
+                    put(' ');
+                    openWords = &words;
+                }
+                open = index;
             }
-            writeText(fragment.text());
+            writeText(QStringView(text).sliced(fragment.position() - start, fragment.length()));
         }
-        if (!open.isEmpty())
-            put("}");
+        if (openWords)
+            put('}');
     }
     put("\\par");
     newline();
 }
 
-void Writer::writeText(const QString& text, LineBreaks breaks) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(char16_t(c), text.at(i + 1).unicode());
+void Writer::writeText(QStringView text, LineBreaks breaks) {
+    const qsizetype size = text.size();
+    const QChar* const chars = text.constData();
+    qsizetype i = 0;
+    while (i < size) {
+        // A run of printable ASCII that needs no escape goes out as it is, cut where a line
+        // grows past its length.
+        qsizetype plain = i;
+        while (plain < size) {
+            const char16_t c = chars[plain].unicode();
+            if (c < 0x20 || c >= 0x7F || c == '\\' || c == '{' || c == '}')
+                break;
+            ++plain;
+        }
+        while (i < plain) {
+            qsizetype take = plain - i;
+            if (breaks == LineBreaks::Allowed)
+                take = std::min(take, std::max<qsizetype>(1, kLineLength + 1 - m_column));
+            char* out = room(take);
+            for (qsizetype k = 0; k < take; ++k)
+                out[k] = char(chars[i + k].unicode());
+            m_column += take;
+            i += take;
+            if (breaks == LineBreaks::Allowed && m_column > kLineLength)
+                newline();
+        }
+        if (i >= size)
+            break;
+        char32_t c = chars[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < size && chars[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), chars[i + 1].unicode());
             ++i;
         }
+        ++i;
         // Break only after a character that wrote something, so that characters we leave out
         // do not move the breaks.
-        const qsizetype before = m_out.size();
+        const qsizetype before = m_size;
         writeChar(c);
-        if (breaks == LineBreaks::Allowed && m_out.size() != before && m_column > kLineLength)
+        if (breaks == LineBreaks::Allowed && m_size != before && m_column > kLineLength)
             newline();
     }
 }
@@ -296,8 +372,7 @@ void Writer::writeChar(char32_t c) {
     if (c < 0x20 || c == 0x7F)
         return;
     if (c < 0x80) {
-        m_out += char(c);
-        ++m_column;
+        put(char(c));
         return;
     }
     if (c <= 0xFFFF) {
@@ -325,7 +400,11 @@ void Writer::writeChar(char32_t c) {
 } // namespace
 
 QByteArray writeRtf(const QTextDocument& document) {
-    return Writer(document).run();
+    return *Writer(document, {}).run();
+}
+
+std::optional<QByteArray> writeRtf(const QTextDocument& document, const WriteProgress& progress) {
+    return Writer(document, progress).run();
 }
 
 } // namespace orrery::rtf

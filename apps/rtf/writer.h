@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 
+#include <functional>
+#include <optional>
+
 class QTextDocument;
 
 namespace orrery::rtf {
@@ -13,5 +16,10 @@ namespace orrery::rtf {
 // line breaks become \tab and \line. Formatting the document leaves unset is taken from its
 // default font. Images, tables and lists are written as their text only.
 QByteArray writeRtf(const QTextDocument& document);
+
+// Told how far a long write has come: paragraphs written of the whole. Returning false stops it.
+using WriteProgress = std::function<bool(qsizetype done, qsizetype total)>;
+// The same, reporting progress every few thousand paragraphs; nothing when progress stopped it.
+std::optional<QByteArray> writeRtf(const QTextDocument& document, const WriteProgress& progress);
 
 } // namespace orrery::rtf

@@ -27,7 +27,7 @@ QPoint LoadWindowPos(const QString& Name) {
 }
 
 void SaveWindowPos(const QString& Name, int X, int Y) {
-    QSettings settings(SettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsPathForWriting(), QSettings::IniFormat);
     settings.setValue(ValueName(Name, "X"), X);
     settings.setValue(ValueName(Name, "Y"), Y);
 }

@@ -67,6 +67,12 @@ void Grow(QImage& image, const QSize& size, qreal ratio) {
     image = grown;
 }
 
+// Every dock area alive, so that a toolbar being freed can leave the ones that hold it.
+QList<TToolbarDockArea*>& LiveAreas() {
+    static QList<TToolbarDockArea*> areas;
+    return areas;
+}
+
 } // namespace
 
 // --- Creation and alignment
@@ -233,6 +239,19 @@ void TToolbarDockArea::RemoveToolbar(tbToolbar* t) {
         PressedToolbar = nullptr;
     t->Vertical = false;
     ArrangeRows();
+}
+
+void TToolbarDockArea::ForgetToolbar(const tbToolbar* t) {
+    for (TToolbarDockArea* area : LiveAreas()) {
+        const int index = int(area->DockedToolbars.indexOf(t));
+        if (index < 0)
+            continue;
+        area->TakeOut(index);
+        if (area->HotToolbar == t)
+            area->HotToolbar = nullptr;
+        if (area->PressedToolbar == t)
+            area->PressedToolbar = nullptr;
+    }
 }
 
 int TToolbarDockArea::FindDropRow(int distance, const tbToolbar* t, bool horizontal,

@@ -82,6 +82,9 @@ public:
     void AddToolbar(tbToolbar* toolbar);
     // Takes the toolbar out, closes its row if it was alone there, and arranges.
     void RemoveToolbar(tbToolbar* toolbar);
+    // Takes a toolbar that is about to be freed out of every area that holds it, without
+    // arranging or repainting: its owner, and perhaps the areas' form, are going away.
+    static void ForgetToolbar(const tbToolbar* toolbar);
     // Puts the toolbar (already in the list) at the row and offset that point (client
     // coordinates) selects, and arranges.
     void MoveToolbar(tbToolbar* toolbar, QPoint point);

@@ -103,6 +103,14 @@ TToolbarManager::~TToolbarManager() {
     } catch (...) {
     }
     try {
+        // A dock area can outlive the manager (it is the form's child): it must not keep
+        // toolbars that are about to be freed.
+        Guarded("Error leaving dock areas", [&] {
+            for (tbToolbar* toolbar : *Toolbars) {
+                TToolbarDockArea::ForgetToolbar(toolbar);
+                toolbar->DockArea = nullptr;
+            }
+        });
         Guarded("Error Freeing Cats", [&] {
             Guarded("Error Closing ToolbarManager", [&] { FreeToolbarWindows(); });
             Categories.reset();

@@ -1,6 +1,9 @@
 #include "platform/settings.h"
 
+#include "platform/folders.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace orrery {
 
@@ -8,11 +11,14 @@ QString SettingsPath() {
     const QString fromEnv = qEnvironmentVariable("ORRERY_SETTINGS");
     if (!fromEnv.isEmpty())
         return fromEnv;
-    // Only an absolute XDG_CONFIG_HOME counts, as the XDG base directories define it.
-    QString dir = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (dir.isEmpty() || QDir::isRelativePath(dir))
-        dir = QDir::home().filePath(QStringLiteral(".config"));
-    return QDir(dir).filePath(QStringLiteral("orrery/orrery.ini"));
+    return QDir(XdgFolder("XDG_CONFIG_HOME", ".config"))
+        .filePath(QStringLiteral("orrery/orrery.ini"));
+}
+
+QString SettingsPathForWriting() {
+    const QString path = SettingsPath();
+    MakePrivateFolder(QFileInfo(path).absolutePath());
+    return path;
 }
 
 } // namespace orrery

@@ -28,10 +28,15 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <random>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace orrery;
 
@@ -398,6 +403,96 @@ TEST(Dump, WarnsOfBytesLeftUnread) {
               QByteArray("{\n  \"categories\": [],\n  \"toolbars\": []\n}\n"));
 }
 
+// How a stream ends decides whether it was read whole: at the end tag of its last section. A
+// stream cut short, or none at all, is an error that says so, and what was read is kept.
+struct EndCase {
+    const char* what;
+    defs::Section section;
+    // The stream, made from the demo's blob.
+    std::function<QByteArray(const QByteArray& blob, qsizetype catalogueEnd)> make;
+    const char* error; // empty: read whole
+    int toolbars;
+};
+
+class DumpEnds : public testing::TestWithParam<EndCase> {};
+
+// Where the n-th toolbar record of the blob begins (0-based), after the catalogue.
+qsizetype ToolbarRecord(const QByteArray& blob, qsizetype catalogueEnd, int n) {
+    qsizetype at = catalogueEnd;
+    for (int i = 0; i <= n && at >= 0; ++i)
+        at = blob.indexOf("Tbr", i == 0 ? at : at + 1);
+    return at;
+}
+
+TEST_P(DumpEnds, SayWhetherTheStreamWasWhole) {
+    const EndCase& c = GetParam();
+    const QByteArray blob = FileBytes(QStringLiteral(ORRERY_EDITOR_BLOB));
+    MemoryStream catalogue(blob);
+    tbCategories categories;
+    categories.LoadFromFile(&catalogue);
+    ASSERT_EQ(blob.mid(catalogue.Position() - 3, 3), QByteArray("!!!"));
+    const QByteArray bytes = c.make(blob, catalogue.Position());
+    const auto read = defs::ReadDefinitions(bytes, c.section, canvas());
+    if (*c.error) {
+        EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.error))) << read.error.toStdString();
+    } else {
+        EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    }
+    if (c.section != defs::Section::Catalogue) {
+        EXPECT_EQ(read.toolbars->Count(), c.toolbars);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DumpEnds,
+    testing::Values(
+        EndCase{"whole", defs::Section::Both, [](const QByteArray& b, qsizetype) { return b; }, "",
+                10},
+        EndCase{"cut in the toolbar section", defs::Section::Both,
+                [](const QByteArray& b, qsizetype end) { return b.left(ToolbarRecord(b, end, 3)); },
+                "the data ends at byte", 3},
+        EndCase{"without its last end tag", defs::Section::Both,
+                [](const QByteArray& b, qsizetype) { return b.chopped(3); },
+                "before the end tag (\"!!!\") of the toolbar section: the stream was cut short",
+                10},
+        EndCase{"cut in the catalogue", defs::Section::Both,
+                [](const QByteArray& b, qsizetype end) {
+                    return b.left(b.indexOf("Hky", end / 2) + 5); // after a shortcut record
+                },
+                "of the catalogue section: the stream was cut short", 0},
+        EndCase{"empty", defs::Section::Both,
+                [](const QByteArray&, qsizetype) { return QByteArray(); },
+                "the data ends at byte 0 before the end tag", 0},
+        EndCase{
+            "not a stream", defs::Section::Both,
+            [](const QByteArray&, qsizetype) { return QByteArray("Some text, no definitions.\n"); },
+            "byte 0 begins with \"Som\", which is no record of the catalogue section: this "
+            "is not a definitions stream",
+            0},
+        EndCase{"a foreign record among the toolbars", defs::Section::Both,
+                [](const QByteArray& b, qsizetype end) {
+                    QByteArray damaged = b;
+                    damaged.replace(ToolbarRecord(b, end, 2), 3, "Zzz");
+                    return damaged;
+                },
+                "begins with \"Zzz\", which is no record of the toolbar section, before the "
+                "section's end tag",
+                2},
+        EndCase{"a toolbar file read as both", defs::Section::Both,
+                [](const QByteArray& b, qsizetype end) { return b.mid(end); },
+                "a toolbar file is read with --section toolbars", 10},
+        EndCase{"a toolbar file", defs::Section::Toolbars,
+                [](const QByteArray& b, qsizetype end) { return b.mid(end); }, "", 10},
+        EndCase{"a toolbar file cut short", defs::Section::Toolbars,
+                [](const QByteArray& b, qsizetype end) { return b.mid(end).chopped(1); },
+                "of the toolbar section: the stream was cut short", 10},
+        EndCase{"a catalogue stream", defs::Section::Catalogue,
+                [](const QByteArray& b, qsizetype end) { return b.left(end); }, "", 0},
+        EndCase{"a catalogue stream without its end tag", defs::Section::Catalogue,
+                [](const QByteArray& b, qsizetype end) { return b.left(end - 3); },
+                "of the catalogue section: the stream was cut short", 0}),
+    test::NameFromWhat{});
+
 struct BadInput {
     const char* what;
     const char* json;
@@ -677,6 +772,139 @@ INSTANTIATE_TEST_SUITE_P(
                       "--scale", "2", "-o", "~/out"}}),
     test::NameFromWhat{});
 
+// --- Size-driven faults, with generated input ------------------------------------------------
+
+struct PeakRun {
+    int status = -1;
+    std::int64_t peakBytes = 0; // the tool's largest resident set
+};
+
+// Runs the tool with its output thrown away, and measures the most memory it held at once.
+PeakRun ToolPeak(const QStringList& args) {
+    std::vector<QByteArray> texts = {QByteArray(ORRERY_DEFS_TOOL)};
+    for (const QString& a : args)
+        texts.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    PeakRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) {
+            run.status = WEXITSTATUS(status);
+            run.peakBytes = std::int64_t(usage.ru_maxrss) * 1024;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+// The sanitizers' own bookkeeping and quarantine swamp what the tool holds.
+bool UnderSanitizers() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A stream with one toolbar of 200,000 entries used to take gigabytes while its layouts were
+// computed. Reading it now takes a small multiple of the stream over what the tool takes for an
+// empty stream.
+TEST(SizeDrivenFaults, DumpingALongToolbarTakesMemoryInProportionToTheStream) {
+    if (UnderSanitizers())
+        GTEST_SKIP() << "memory is measured without the sanitizers";
+    tbCategories catalogue;
+    auto* category = new tbCategory;
+    catalogue.Add(category);
+    for (int i = 0; i < 100; ++i)
+        category->AddCommand()->Caption = QStringLiteral("Command %1").arg(i);
+    tbToolbars toolbars(&catalogue);
+    auto* toolbar = new tbToolbar;
+    toolbar->Name = QStringLiteral("Long");
+    toolbars.Add(toolbar);
+    auto* group = new tbGroup;
+    toolbar->Groups->Add(group);
+    for (int i = 0; i < 200000; ++i)
+        group->Add(category->Items(i % 100));
+    MemoryStream stream;
+    catalogue.WriteData(stream);
+    toolbars.WriteData(stream);
+    MemoryStream empty;
+    tbCategories().WriteData(empty);
+    tbToolbars(nullptr).WriteData(empty);
+
+    QTemporaryDir dir;
+    const QString longFile = dir.filePath(QStringLiteral("long.blob"));
+    const QString emptyFile = dir.filePath(QStringLiteral("empty.blob"));
+    WriteFile(longFile, stream.Data());
+    WriteFile(emptyFile, empty.Data());
+    const PeakRun base = ToolPeak({QStringLiteral("dump"), emptyFile});
+    const PeakRun run = ToolPeak({QStringLiteral("dump"), longFile});
+    ASSERT_EQ(base.status, 0);
+    ASSERT_EQ(run.status, 0);
+    const std::int64_t size = stream.Data().size();
+    EXPECT_LT(run.peakBytes - base.peakBytes, 12 * size)
+        << "the stream is " << size << " bytes; the tool took " << base.peakBytes
+        << " bytes for an empty one and " << run.peakBytes << " for this";
+}
+
+// The JSON of many toolbars: what build takes grows in proportion to the JSON (four times the
+// toolbars, at most five times the memory over an empty build), and stays a modest multiple of
+// it.
+TEST(SizeDrivenFaults, BuildingManyToolbarsTakesMemoryInProportionToTheJson) {
+    if (UnderSanitizers())
+        GTEST_SKIP() << "memory is measured without the sanitizers";
+    const auto json = [](int toolbars) {
+        QByteArray text = R"({"categories": [{"name": "c", "commands": [{"Caption": "A"},
+            {"Caption": "B"}]}], "toolbars": [)";
+        for (int i = 0; i < toolbars; ++i) {
+            if (i)
+                text += ",\n";
+            text += R"({"Name": "T)" + QByteArray::number(i) +
+                    R"(", "Visible": true, "Left": 4, "groups": [["A", "B"]]})";
+        }
+        return text + "]}\n";
+    };
+    QTemporaryDir dir;
+    const auto peak = [&](int toolbars, std::int64_t* size) {
+        const QString in = dir.filePath(QStringLiteral("in.json"));
+        const QByteArray text = json(toolbars);
+        WriteFile(in, text);
+        *size = text.size();
+        const PeakRun run = ToolPeak({QStringLiteral("build"), in, QStringLiteral("-o"),
+                                      dir.filePath(QStringLiteral("out"))});
+        EXPECT_EQ(run.status, 0);
+        return run.peakBytes;
+    };
+    std::int64_t size0 = 0, size1 = 0, size4 = 0;
+    const std::int64_t base = peak(0, &size0);
+    const std::int64_t one = peak(50000, &size1) - base;
+    const std::int64_t four = peak(200000, &size4) - base;
+    EXPECT_LT(double(four) / double(one), 5.0) << one << " bytes, then " << four;
+    EXPECT_LT(four, 20 * size4) << "for " << size4 << " bytes of JSON";
+}
+
 TEST(Tool, RendersAStoredToolbarToAPicture) {
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("formatting.png"));
@@ -815,6 +1043,40 @@ TEST_F(ToolWindowLook, AtScaleTwoTheWindowIsDrawnAtTwiceTheResolution) {
                       image.pixel(x + 1, y) != image.pixel(x, y + 1);
     EXPECT_GT(uneven, 20);
     EXPECT_EQ(image.pixel(image.width() - 60, 16), SysColor(SysColour::ActiveCaption).rgb());
+}
+
+// A stream that lost seven of its ten toolbars, and bytes that are no stream: exit status 1 with
+// a message, and what was read is printed.
+TEST(Tool, AStreamCutShortOrNoneAtAllFails) {
+    const QByteArray blob = FileBytes(QStringLiteral(ORRERY_EDITOR_BLOB));
+    QTemporaryDir dir;
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        const char* error;
+        int toolbars;
+    };
+    MemoryStream catalogue(blob);
+    tbCategories categories;
+    categories.LoadFromFile(&catalogue);
+    std::mt19937 random(7);
+    QByteArray noise(4096, '\0');
+    for (char& byte : noise)
+        byte = char(random() & 0xFF);
+    for (const Case& c : {Case{"cut.blob", blob.left(ToolbarRecord(blob, catalogue.Position(), 3)),
+                               "cut.blob: the data ends at byte", 3},
+                          Case{"random.bin", noise, "this is not a definitions stream", 0}}) {
+        const QString path = dir.filePath(QString::fromUtf8(c.file));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const ToolRun run = Tool({QStringLiteral("dump"), path});
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_TRUE(run.err.contains(c.error)) << run.err.toStdString();
+        const QJsonObject printed = QJsonDocument::fromJson(run.out).object();
+        EXPECT_EQ(printed.value(QLatin1String("toolbars")).toArray().size(), c.toolbars) << c.file;
+    }
 }
 
 TEST(Tool, ADamagedStreamPrintsWhatWasReadAndFails) {

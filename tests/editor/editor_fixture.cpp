@@ -41,6 +41,14 @@ ScriptedDialogs::~ScriptedDialogs() {
     SetDialogHandler(std::move(m_previous));
 }
 
+RecordedWarnings::RecordedWarnings() {
+    m_previous = SetWarningHandler([this](const QString& text) { m_texts.append(text); });
+}
+
+RecordedWarnings::~RecordedWarnings() {
+    SetWarningHandler(std::move(m_previous));
+}
+
 void ScriptedDialogs::ChooseFile(const QString& path, bool readOnly) {
     Then([path, readOnly](QDialog& dialog) {
         auto* files = qobject_cast<QFileDialog*>(&dialog);
@@ -75,6 +83,8 @@ void EditorTest::TearDown() {
         form->RichEdit1->document()->setModified(false);
     form.reset();
     EXPECT_TRUE(questions.Exhausted()) << "a scripted answer was not asked for";
+    EXPECT_TRUE(warnings.Pending().isEmpty())
+        << "unexpected warning: " << warnings.Pending().join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.Exhausted()) << "a scripted dialog was not shown";
 }
 

@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace orrery::editor::test {
 
@@ -58,6 +59,21 @@ private:
     DialogHandler m_previous;
 };
 
+// Records the editor's warnings (failures shown with the warning icon). A test reads what it
+// expects with Take; a warning no test took fails the test at its end.
+class RecordedWarnings {
+public:
+    RecordedWarnings();
+    ~RecordedWarnings();
+    // The warnings shown since the last Take.
+    QStringList Take() { return std::exchange(m_texts, {}); }
+    const QStringList& Pending() const { return m_texts; }
+
+private:
+    QStringList m_texts;
+    WarningHandler m_previous;
+};
+
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -84,6 +100,7 @@ protected:
     std::unique_ptr<TMainForm> form;
     ScriptedQuestions questions;
     ScriptedDialogs dialogs;
+    RecordedWarnings warnings;
     QTemporaryDir temp;
 };
 

@@ -119,7 +119,8 @@ TEST_F(Files, PlainTextFilesOpenAndSaveAsPlainText) {
     Select(0, 5);
     Choose(QStringLiteral("Formatting"), QStringLiteral("Bold"));
     Choose(QStringLiteral("File Menu"), QStringLiteral("Save"));
-    EXPECT_EQ(ReadAll(path), QByteArray("first line\nsecond {\\b line}\n"));
+    // Line ends stay as the file had them.
+    EXPECT_EQ(ReadAll(path), QByteArray("first line\r\nsecond {\\b line}\r\n"));
 }
 
 TEST_F(Files, TheSaveDialogsFilterDecidesTheFormatOfANameWithoutExtension) {
@@ -257,15 +258,15 @@ TEST_F(Files, ASaveThatDoesNotHappenKeepsTheText) {
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
 
-    // Yes, then the file cannot be written: the message says so and the form stays.
-    orrery::test::MessageRecorder messages;
+    // Yes, then the file cannot be written: the warning says so and the form stays.
     const QString unwritable = TempPath(QStringLiteral("missing-folder/precious.rtf"));
     questions.Answer(Answer::Yes);
     dialogs.ChooseFile(unwritable);
     EXPECT_FALSE(form->close());
-    ASSERT_EQ(messages.Texts().size(), 1);
-    EXPECT_TRUE(messages.Texts().first().startsWith(u"The file was not saved: "))
-        << messages.Texts().first().toStdString();
+    const QStringList shown = warnings.Take();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(u"The file was not saved: "))
+        << shown.first().toStdString();
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->RichEdit1->document()->isModified());
     EXPECT_EQ(form->RichEdit1->toPlainText(), u"precious");
@@ -275,15 +276,15 @@ TEST_F(Files, ASaveThatDoesNotHappenKeepsTheText) {
 
 TEST_F(Files, AFileThatCannotBeReadLeavesTheDocumentAsItWas) {
     SetHtml(QStringLiteral("still here"));
-    orrery::test::MessageRecorder messages;
     const QString missing = TempPath(QStringLiteral("gone.rtf"));
     dialogs.Then([missing](QDialog& dialog) {
         static_cast<QFileDialog&>(dialog).selectFile(missing);
         return true;
     });
     Choose(QStringLiteral("File Menu"), QStringLiteral("Open"));
-    ASSERT_EQ(messages.Texts().size(), 1);
-    EXPECT_TRUE(messages.Texts().first().startsWith(u"The file was not opened: "));
+    const QStringList shown = warnings.Take();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(u"The file was not opened: "));
     EXPECT_EQ(form->RichEdit1->toPlainText(), u"still here");
     EXPECT_EQ(form->FileName(), u"Untitled");
 }

@@ -8,13 +8,17 @@
 #include "platform/application.h"
 #include "test_support.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QFile>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 namespace orrery::editor::test {
 namespace {
@@ -133,6 +137,28 @@ TEST_F(Editor, AlignmentButtonsActLikeRadioButtons) {
     EXPECT_FALSE(Down(QStringLiteral("Align Centre")));
 }
 
+// Undo and redo change the paragraph's format without moving the caret; the toggles follow.
+TEST_F(Editor, TheAlignmentTogglesFollowUndoAndRedo) {
+    form->RichEdit1->textCursor().insertText(QStringLiteral("a line"));
+    Choose(QStringLiteral("Formatting"), QStringLiteral("Align Centre"));
+    Choose(QStringLiteral("Formatting"), QStringLiteral("Align Right"));
+    ASSERT_TRUE(Down(QStringLiteral("Align Right")));
+    const struct {
+        const char* command;
+        const char* down;
+    } steps[] = {{"Undo", "Align Centre"}, {"Undo", "Align Left"}};
+    for (const auto& step : steps) {
+        Choose(QStringLiteral("Edit Menu"), QString::fromLatin1(step.command));
+        for (const char* toggle : {"Align Left", "Align Centre", "Align Right"})
+            EXPECT_EQ(Down(QString::fromLatin1(toggle)), qstrcmp(toggle, step.down) == 0)
+                << step.command << " then " << toggle;
+    }
+    EXPECT_EQ(AlignmentOf(form->RichEdit1->document(), 0), Qt::AlignLeft);
+    form->RichEdit1->redo();
+    EXPECT_TRUE(Down(QStringLiteral("Align Centre")));
+    EXPECT_FALSE(Down(QStringLiteral("Align Left")));
+}
+
 TEST_F(Editor, MovingTheSelectionShowsItsStateWithoutChangingTheText) {
     SetHtml(QStringLiteral("<p>plain <b>bold</b> <i><u>slanted</u></i></p>"
                            "<p align=\"center\">middle</p><p align=\"right\">end</p>"));
@@ -224,14 +250,64 @@ TEST_F(Editor, DropDownListsOfferTheFontsAndSizes) {
 }
 
 TEST_F(Editor, ViewCommandsSetWordWrapAndReadOnly) {
+    form->resize(400, 300);
+    form->show();
+    SetHtml(QString(QStringLiteral("words ")).repeated(100));
+    const auto lines = [this] {
+        const QTextBlock block = form->RichEdit1->document()->firstBlock();
+        form->RichEdit1->document()->documentLayout()->blockBoundingRect(block);
+        return block.layout()->lineCount();
+    };
+    EXPECT_GT(lines(), 1);
     Choose(QStringLiteral("View Menu"), QStringLiteral("WordWrap"));
-    EXPECT_EQ(form->RichEdit1->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_FALSE(Down(QStringLiteral("WordWrap")));
+    EXPECT_EQ(lines(), 1);
     Choose(QStringLiteral("View Menu"), QStringLiteral("WordWrap"));
-    EXPECT_EQ(form->RichEdit1->lineWrapMode(), QTextEdit::WidgetWidth);
+    EXPECT_GT(lines(), 1);
     Choose(QStringLiteral("View Menu"), QStringLiteral("ReadOnly"));
     EXPECT_TRUE(form->RichEdit1->isReadOnly());
     Choose(QStringLiteral("View Menu"), QStringLiteral("ReadOnly"));
     EXPECT_FALSE(form->RichEdit1->isReadOnly());
+}
+
+// With word wrap off, a file's centred and right-aligned paragraphs are drawn where they are
+// with it on: the same document draws the same way however it came.
+TEST_F(Editor, AlignedParagraphsOfAFileOpenedWithoutWordWrapAreDrawnAligned) {
+    form->resize(600, 400);
+    form->show();
+    const QString path = TempPath(QStringLiteral("aligned.rtf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi\\pard\\qc centred\\par\\pard\\qr right\\par}");
+    }
+    const auto linePositions = [this] {
+        QList<qreal> xs;
+        QTextDocument* document = form->RichEdit1->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            document->documentLayout()->blockBoundingRect(block);
+            xs.append(block.layout()->lineCount() > 0 ? block.layout()->lineAt(0).cursorToX(0)
+                                                      : -1);
+        }
+        return xs;
+    };
+    dialogs.ChooseFile(path);
+    Choose(QStringLiteral("File Menu"), QStringLiteral("Open"));
+    const QList<qreal> wrapped = linePositions();
+    ASSERT_EQ(wrapped.size(), 2);
+    EXPECT_GT(wrapped[0], 150);
+    EXPECT_GT(wrapped[1], wrapped[0]);
+
+    Choose(QStringLiteral("View Menu"), QStringLiteral("WordWrap"));
+    ASSERT_FALSE(Down(QStringLiteral("WordWrap")));
+    dialogs.ChooseFile(path);
+    Choose(QStringLiteral("File Menu"), QStringLiteral("Open"));
+    EXPECT_EQ(linePositions(), wrapped);
+    // A line longer than the window still scrolls sideways.
+    form->RichEdit1->textCursor().insertText(QString(QStringLiteral("long ")).repeated(200));
+    QCoreApplication::processEvents();
+    EXPECT_GT(form->RichEdit1->horizontalScrollBar()->maximum(), 0);
+    form->hide();
 }
 
 TEST_F(Editor, EditCommandsUseTheClipboardAndUndo) {

@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -54,6 +55,37 @@ TEST(Ruler, ItsBaseLineSpansTheRuler) {
     ruler.resize(321, 29);
     EXPECT_EQ(ruler.RulerLine->width(), 311);
     EXPECT_EQ(ruler.height(), 29);
+}
+
+// Every marker's arrow lies wholly inside the ruler: none is cut off by its bottom edge.
+TEST(Ruler, ItsMarkersAreDrawnWhole) {
+    TRuler ruler;
+    ruler.resize(800, 29);
+    ruler.show();
+    ruler.PlaceMarkers(18, 18, 72);
+    const QImage image = ruler.grab().toImage();
+    const QRgb background = ruler.palette().color(QPalette::Window).rgb();
+    for (QLabel* marker : {ruler.FirstInd, ruler.LeftInd, ruler.RightInd}) {
+        SCOPED_TRACE(marker->objectName().toStdString());
+        ASSERT_TRUE(ruler.rect().contains(marker->geometry()))
+            << "the marker's box leaves the ruler";
+        // The arrow's ink, in the marker's box: some, and none on the box's edge rows, where it
+        // would be cut.
+        const QRect box = marker->geometry();
+        int inked = 0;
+        int top = box.bottom(), bottom = box.top();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (image.pixel(x, y) != background &&
+                    !ruler.RulerLine->geometry().contains(x, y)) {
+                    ++inked;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(inked, 10);
+        EXPECT_GT(top, box.top());
+        EXPECT_LT(bottom, box.bottom());
+    }
 }
 
 using RulerOnForm = EditorTest;

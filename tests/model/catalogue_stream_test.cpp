@@ -192,7 +192,7 @@ QByteArray OneBitBmp(int w, int h) {
     put(1, 2);
     put(0, 4);
     put(pixels, 4);
-    put(0, 16);
+    out.append(QByteArray(16, '\0'));
     out.append("\xC0\xC0\xC0\x00\x00\x00\x00\x00", 8);
     out.append(QByteArray(qsizetype(pixels), '\0'));
     return out;

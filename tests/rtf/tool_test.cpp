@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace orrery::rtf;
 using namespace orrery::rtf::test;
 
@@ -67,6 +70,7 @@ struct FailureCase {
     const char* inName;
     const char* outName;
     const char* message;
+    int exitCode; // 1: the input is not what its name says; 2: a file cannot be read or written
 };
 void PrintTo(const FailureCase& c, std::ostream* out) {
     *out << c.name;
@@ -84,7 +88,7 @@ TEST_P(ToolFailure, ExitsWithAMessageAndLeavesTheOutputAlone) {
     const QString out =
         QString::fromUtf8(c.outName).replace(QStringLiteral("OLD"), path("old.txt"));
     const Result r = runTool({path(c.inName), out});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
     EXPECT_TRUE(r.err.startsWith(u"orrery-rtf: ")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
     EXPECT_EQ(contents("old.txt"), "old contents\n");
@@ -93,15 +97,42 @@ TEST_P(ToolFailure, ExitsWithAMessageAndLeavesTheOutputAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToolFailure,
     ::testing::Values(
-        FailureCase{"UnknownInputType", "x", "in.doc", "OLD", "in.doc: unknown file type"},
+        FailureCase{"UnknownInputType", "x", "in.doc", "OLD", "in.doc: unknown file type", 1},
         FailureCase{"UnknownOutputType", "{\\rtf1 x}", "in.rtf", "out.pdf",
-                    "out.pdf: unknown file type"},
-        FailureCase{"MissingInput", nullptr, "missing.rtf", "OLD", "cannot read"},
-        FailureCase{"InputIsAFolder", "/", "folder.rtf", "OLD", "cannot read"},
-        FailureCase{"NotRtf", "plain words", "in.rtf", "OLD", "not an RTF file"},
-        FailureCase{"UnwritableOutput", "{\\rtf1 x}", "in.rtf", "/nonexistent-dir/out.txt",
-                    "cannot write /nonexistent-dir/out.txt"}),
+                    "out.pdf: unknown file type", 1},
+        FailureCase{"MissingInput", nullptr, "missing.rtf", "OLD",
+                    "missing.rtf: No such file or directory", 2},
+        FailureCase{"InputIsAFolder", "/", "folder.rtf", "OLD", "cannot read", 2},
+        FailureCase{"NotRtf", "plain words", "in.rtf", "OLD", "not an RTF file", 1},
+        FailureCase{"OutputFolderMissing", "{\\rtf1 x}", "in.rtf", "/nonexistent-dir/out.txt",
+                    "the folder /nonexistent-dir does not exist", 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A disk that fills up half way through: the converter runs with a file size limit of one block
+// (writing past it fails with EFBIG, as a full disk fails with ENOSPC). The old output stays
+// whole, no temporary file is left, and the message gives the path and the system's reason.
+TEST_F(Tool, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
+    QByteArray big = "{\\rtf1\\ansi ";
+    while (big.size() < 64 * 1024)
+        big += "words enough to fill more than one block of the limit\\par ";
+    big += "}";
+    write("in.rtf", big);
+    write("out.txt", "old contents\n");
+    QProcess process;
+    // An ignored SIGXFSZ stays ignored across exec, so the write fails instead of killing.
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""),
+                   QStringLiteral(ORRERY_RTF_TOOL), path("in.rtf"), path("out.txt")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 2) << err.toStdString();
+    EXPECT_EQ(err, QStringLiteral("orrery-rtf: cannot write %1: %2\n")
+                       .arg(path("out.txt"), QString::fromLocal8Bit(std::strerror(EFBIG))));
+    EXPECT_EQ(contents("out.txt"), "old contents\n");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("in.rtf"), QStringLiteral("out.txt")}));
+}
 
 TEST_F(Tool, RtfToPlainText) {
     write("in.rtf", R"({\rtf1\ansi caf\'e9\par {\b two}\tab x\par})");

@@ -639,6 +639,19 @@ TEST(SizeDrivenFaults, ALongToolbarKeepsMemoryInProportionToItsStream) {
     EXPECT_LT(double(keptLarge) / double(keptSmall), 2.4) << keptSmall << " " << keptLarge;
 }
 
+// Many small toolbars: each keeps its definition and its layouts, a few times its records.
+TEST(SizeDrivenFaults, ManySmallToolbarsKeepMemoryInProportionToTheirStream) {
+    Generated small(100, 10000, 5);
+    Generated large(100, 40000, 5);
+    std::unique_ptr<tbToolbars> a, b;
+    const std::int64_t keptSmall = KeptByReading(small, a);
+    const std::int64_t keptLarge = KeptByReading(large, b);
+    ASSERT_EQ(a->Count(), 2000);
+    ASSERT_EQ(b->Count(), 8000);
+    EXPECT_LT(keptLarge, 16 * large.section.size()) << keptLarge << " for " << large.section.size();
+    EXPECT_LT(double(keptLarge) / double(keptSmall), 4.8) << keptSmall << " " << keptLarge;
+}
+
 // Every entry used to be looked for command by command: quadratic in entries and commands
 // together. Four times as many of both now take about four times as long (the processor time of
 // the faster of three reads).
