@@ -28,12 +28,6 @@
 namespace orrery {
 namespace {
 
-// Every area there is, so that a toolbar being freed can leave the areas that hold it.
-QList<TToolbarDockArea*>& LiveAreas() {
-    static QList<TToolbarDockArea*> areas;
-    return areas;
-}
-
 bool IsMenuLike(const tbToolbar& t) {
     return t.IsMenu || t.IsMainMenu;
 }
@@ -137,11 +131,6 @@ int TToolbarDockArea::Length() const {
 
 int TToolbarDockArea::Thickness() const {
     return IsHorizontal() ? height() : width();
-}
-
-void TToolbarDockArea::ForgetToolbar(tbToolbar* toolbar) {
-    for (TToolbarDockArea* area : LiveAreas())
-        area->RemoveToolbar(toolbar);
 }
 
 QList<TToolbarDockArea*> TToolbarDockArea::AreasOf(const QWidget* host) {

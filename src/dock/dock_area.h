@@ -59,8 +59,6 @@ public:
 
     // The host's dock areas in component order: area number n (from 1) is the n-th.
     static QList<TToolbarDockArea*> AreasOf(const QWidget* host);
-    // Takes a toolbar that is about to go out of every area that holds it.
-    static void ForgetToolbar(tbToolbar* toolbar);
 
     // The docked toolbars in row order (by DockRow, within a row by position). Not owned.
     QList<tbToolbar*> DockedToolbars;

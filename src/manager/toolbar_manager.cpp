@@ -115,13 +115,7 @@ TToolbarManager::~TToolbarManager() {
             Guarded("Error Closing ToolbarManager", [&] { FreeToolbarWindows(); });
             Categories.reset();
         });
-        Guarded("Error freeing resources", [&] {
-            // The host's dock areas may outlive the manager: they forget its toolbars.
-            if (Toolbars)
-                for (tbToolbar* toolbar : *Toolbars)
-                    TToolbarDockArea::ForgetToolbar(toolbar);
-            Toolbars.reset();
-        });
+        Guarded("Error freeing resources", [&] { Toolbars.reset(); });
         Guarded("Error freeing handle list item", [&] {
             if (!ManagerShared::HandleList)
                 throw Error("no handle list");
