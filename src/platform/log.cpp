@@ -68,7 +68,8 @@ void DropOldestLines(const QByteArray& path, std::int64_t size) {
         return;
     const QByteArray kept = NewestLines(in, size, kMaxLogBytes / 2);
     ::close(in);
-    const QByteArray temporary = path + ".trim";
+    // One temporary per process: two hosts that share a log may trim it at once.
+    const QByteArray temporary = path + ".trim." + QByteArray::number(qint64(::getpid()));
     const int out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0)
         return;

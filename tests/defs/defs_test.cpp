@@ -709,6 +709,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"dump", "@", "--section", "menus"},
                  2,
                  "both, catalogue or toolbars"},
+        ExitCase{"dump of a device without end",
+                 {"dump", "/dev/zero"},
+                 2,
+                 "/dev/zero: cannot read: larger than 256 MB"},
+        ExitCase{"dump of a folder", {"dump", "~/"}, 2, "cannot open"},
         ExitCase{"build without output", {"build", "@"}, 2, "-o OUT"},
         ExitCase{
             "build of a missing file", {"build", "~/missing.json", "-o", "~/x"}, 2, "cannot open"},

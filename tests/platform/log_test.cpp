@@ -179,6 +179,11 @@ TEST(Log, KeepsToItsBoundByDroppingTheOldestLines) {
                   QStringLiteral("line %1 %2").arg(first + i, 6, 10, QLatin1Char('0')).arg(padding))
             << "line " << i << " of what was kept";
     EXPECT_EQ(first + kept.size(), lines) << "the newest line is the last";
-    EXPECT_FALSE(QFile::exists(LogPath() + QStringLiteral(".trim")));
+    EXPECT_EQ(QFileInfo(LogPath())
+                  .dir()
+                  .entryList({QFileInfo(LogPath()).fileName() + QLatin1Char('*')}, QDir::Files)
+                  .size(),
+              1)
+        << "no temporary file is left";
     ClearLog();
 }
