@@ -138,8 +138,12 @@ TMainForm::TMainForm(const QString& commandsFile, QWidget* parent) : QWidget(par
     formFont.setPixelSize(14);
     setFont(formFont);
     resize(800, 600);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // No larger than the screen's usable area, which a high scale factor makes small.
+        const QRect area = screen->availableGeometry();
+        resize(size().boundedTo(area.size()));
+        move(area.center() - rect().center());
+    }
 
     // The form's controls are aligned by their edges in the order they are made: the status
     // bar along the bottom edge first; the dock areas daTop, ToolbarDockArea1 (bottom),

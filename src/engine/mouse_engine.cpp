@@ -434,6 +434,8 @@ void ToolbarMouseMove(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* are
         w.CaptionHot = overWindow && !t->HotCommand && 1 < m.y && m.y < 19;
     else
         w.CaptionHot = overWindow && !t->HotCommand && (t->CaptionStyle == 2 || t->Customising);
+    // Painting for the hot item may have come first: the strip follows CaptionHot all the same.
+    w.InvalidateCaptionIfChanged();
 
     // A pop-up hands the mouse back to the ancestor it moved over.
     for (TfrmTB* ancestor = w.ParentPopup; ancestor; ancestor = ancestor->ParentPopup) {

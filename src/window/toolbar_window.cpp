@@ -440,6 +440,7 @@ void TfrmTB::setVisible(bool visible) {
     const bool was = isVisible();
     if (visible && !was) {
         ApplyWindowKind();
+        KeepOnScreen();
         QWidget::setVisible(true);
         FormShow();
         Desktop::Instance().BringToFront(this);
@@ -472,6 +473,25 @@ void TfrmTB::ApplyWindowKind() {
     m_changingKind = false;
 }
 
+// A window shows where it can be seen and reached, as native menus do: a pop-up that would run
+// off the screen's usable area moves left and up until it fits, and a floating window placed
+// off it (stored for a larger screen or a smaller scale) moves inside. User drags are left
+// alone.
+void TfrmTB::KeepOnScreen() {
+    tbToolbar* t = Toolbar;
+    if (!t || t->Docked || t->DragMoving || t->InPosChange)
+        return;
+    const QRect bounds = geometry();
+    const QPoint fitted = Desktop::FitInside(bounds, Desktop::AvailableArea(bounds));
+    if (fitted == bounds.topLeft())
+        return;
+    MoveTo(fitted.x(), fitted.y());
+    // Before its first showing the position handling records nothing: the toolbar is where it
+    // shows all the same.
+    t->Left = fitted.x();
+    t->Top = fitted.y();
+}
+
 void TfrmTB::FormShow() {
     if (Toolbar)
         Toolbar->WasShown = true;
@@ -482,6 +502,8 @@ void TfrmTB::FormShow() {
 // A cascade of menus closes from the inside out: a hidden pop-up hides its parent when that is
 // a menu too, and its child in any case.
 void TfrmTB::FormHide() {
+    // What the hidden window showed in the status bar goes with it.
+    SetHintArea(0, 0, 0, 0, QString());
     if (TfrmTB* parent = ParentPopup) {
         ParentPopup = nullptr;
         parent->ChildActive = false;
@@ -764,11 +786,16 @@ void TfrmTB::paintEvent(QPaintEvent* event) {
     // it was last painted, it is painted again.
     if (Toolbar) {
         const CaptionState look = CaptionLook();
-        if (update.top() > 0 && look != m_paintedCaption)
-            InvalidateRect(QRect(0, 0, width(), CaptionHeight(*Toolbar)));
+        if (update.top() > 0)
+            InvalidateCaptionIfChanged();
         if (update.top() < CaptionHeight(*Toolbar))
             m_paintedCaption = look;
     }
+}
+
+void TfrmTB::InvalidateCaptionIfChanged() {
+    if (Toolbar && CaptionLook() != m_paintedCaption)
+        InvalidateRect(QRect(0, 0, width(), CaptionHeight(*Toolbar)));
 }
 
 // Everything the caption band's pixels depend on.
@@ -1030,6 +1057,9 @@ void TfrmTB::TearOff() {
     if (!t)
         return;
     t->CaptionStyle = 2;
+    // The strip and its hint are gone; the pointer may leave the titled window before it moves
+    // in it.
+    SetHintArea(0, 0, 0, 0, QString());
     if (TfrmTB* parent = ParentPopup) {
         if (parent->Toolbar && parent->Toolbar->CaptionStyle < 2) {
             parent->hide();

@@ -153,6 +153,9 @@ public:
     // Invalidate everything and paint at once / paint what is invalid at once.
     void Repaint();
     void UpdateNow();
+    // Marks the caption band for repainting when what it shows (CaptionHot, say) changed since
+    // it was last painted.
+    void InvalidateCaptionIfChanged();
 
     // --- Pop-up chain and choice
     void ClearHot();
@@ -226,6 +229,7 @@ private:
     void ApplyBounds(const WindowPos& pos);
     void FormShow();
     void FormHide();
+    void KeepOnScreen();
     void ApplyWindowKind();
     struct CaptionState {
         int style = -1;
