@@ -212,6 +212,13 @@ TMainForm::TMainForm(const QString& commandsFile, QWidget* parent) : QWidget(par
     timerPaste.OnTimer = [this] { timerPasteTimer(); };
     timerPaste.SetEnabled(true);
 
+    // Beyond the stored definitions, the editor asks for everything the kit keeps of its users'
+    // customisation: their own definitions and places of the toolbars across runs (a file in
+    // the configuration folder), the lock of the toolbars, and shortcut keys kept apart.
+    tbm->AllowLock = true;
+    tbm->RefuseShortcutConflicts = true;
+    tbm->KeepUserDefinitions();
+
     // The whole form is built: the manager reads its stored definitions and makes its windows.
     if (!tbm->Load(commandsFile))
         qWarning("orrery-editor: cannot open the stored toolbar definitions %s",

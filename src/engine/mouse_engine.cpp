@@ -533,6 +533,8 @@ bool PressOnFrame(TfrmTB& w, tbToolbar& t, const MouseMessage& m) {
         edge = HTBOTTOM;
     else if (inColumns && 0 < y && y < 3)
         edge = HTTOP;
+    if (edge && w.ToolbarsLocked())
+        return true; // locked toolbars keep their size: the press does nothing
     if (edge) {
         const bool horizontal = edge == HTLEFT || edge == HTRIGHT;
         t.HotCommand = nullptr;
@@ -560,6 +562,9 @@ bool PressOnFrame(TfrmTB& w, tbToolbar& t, const MouseMessage& m) {
 // A press on the caption strip starts a move by the capture form; on a tear-off strip only a
 // drag does, and tears the menu off first.
 void PressOnCaption(const QPointer<TfrmTB>& w, tbToolbar& t, const QPoint& screen) {
+    // Locked toolbars stay where they are, and menus are not torn off.
+    if (w->ToolbarsLocked())
+        return;
     const auto startMove = [w] {
         if (!w || !w->Toolbar)
             return;

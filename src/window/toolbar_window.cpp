@@ -202,6 +202,10 @@ HitTestCache& TfrmTB::HitCache() const {
     return *m_hitCache;
 }
 
+bool TfrmTB::ToolbarsLocked() const {
+    return m_owner && m_owner->ToolbarsLocked();
+}
+
 QWidget* TfrmTB::HostForm() const {
     if (m_owner)
         return m_owner->HostForm();
@@ -261,6 +265,25 @@ tbLayout* TfrmTB::PickLayout(int size, LayoutAxis axis) const {
         if (candidates[i]->Height <= size)
             return i == n - 1 ? candidates[i] : candidates[i + 1];
     return candidates.First();
+}
+
+void TfrmTB::RestoreFloatingSize(int width, int height) {
+    if (!Toolbar || !Toolbar->Layouts)
+        return;
+    tbLayout* match = nullptr;
+    for (tbLayout* candidate : *Toolbar->Layouts)
+        if (std::max(SideMargin() + candidate->Width, 30) == width &&
+            TopMargin() + candidate->Height == height) {
+            match = candidate;
+            break;
+        }
+    // Layouts of equal width differ in height: the one found is given to both measurings, this
+    // one and the position handling's.
+    PendingLayout = match;
+    const QSize size = ComputeSize(width);
+    PendingLayout = match;
+    ResizeTo(size.width(), size.height());
+    PendingLayout = nullptr;
 }
 
 int TfrmTB::SideMargin() const {
