@@ -118,14 +118,14 @@ TEST_F(ThroughTheKit, TheEditorKeepsItsToolbarsInTheConfigurationFolderAcrossRun
     EXPECT_EQ(file, temp.filePath(QStringLiteral("config/%1/MainForm.toolbars")
                                       .arg(QCoreApplication::applicationName())));
     TfrmTB* window = Toolbar(QStringLiteral("File"))->Window;
-    window->MoveTo(600, 500);
+    window->MoveTo(400, 300);
     form->tbm->SetToolbarsLocked(true);
     ASSERT_TRUE(form->close());
     ASSERT_TRUE(QFile::exists(file));
 
     form = std::make_unique<TMainForm>();
     form->show();
-    EXPECT_EQ(Toolbar(QStringLiteral("File"))->Window->pos(), QPoint(600, 500));
+    EXPECT_EQ(Toolbar(QStringLiteral("File"))->Window->pos(), QPoint(400, 300));
     EXPECT_TRUE(form->tbm->ToolbarsLocked());
 }
 
