@@ -166,17 +166,20 @@ void DrawCross(QPainter& painter, int left, int top, int size, const QColor& col
 
 // Captions are drawn on every paint of every item, and laying a line out in a rectangle with
 // an accelerator costs far more than drawing it at a point. A caption is prepared once per
-// font: the text shown, its glyphs as shaped, its width, and the span of its underlined
-// character. Shaping a line is most of what drawing it costs, so it is drawn from its glyphs.
+// font: the text shown, its width, and the span of its underlined character.
 enum class Mnemonics { Show, Literal };
 
 struct PreparedLine {
-    QString text;            // as shown
-    QList<QGlyphRun> glyphs; // placed from the line's left end, the baseline at ascent
+    QString text; // as shown
     qreal width = 0;
     int ascent = 0;
     qreal underlineFrom = 0; // the accelerator's extent along the line; empty when none
     qreal underlineTo = 0;
+    // The shaped glyphs of text, made on first drawing: drawing them again costs no shaping.
+    // Their positions lie on a baseline glyphAscent below their origin.
+    QList<QGlyphRun> glyphs;
+    qreal glyphAscent = 0;
+    bool shaped = false;
 };
 
 struct LineKey {
@@ -191,8 +194,8 @@ size_t qHash(const LineKey& key, size_t seed = 0) {
 }
 
 // '&' marks the next character as the accelerator and is not shown; "&&" shows one '&'.
-const PreparedLine& Prepared(const QFont& font, const QString& text, Mnemonics mnemonics) {
-    static QCache<LineKey, PreparedLine> cache(4096);
+PreparedLine& Prepared(const QFont& font, const QString& text, Mnemonics mnemonics) {
+    static QCache<LineKey, PreparedLine> cache(1 << 16);
     LineKey key{font, text, mnemonics};
     if (PreparedLine* hit = cache.object(key))
         return *hit;
@@ -215,24 +218,8 @@ const PreparedLine& Prepared(const QFont& font, const QString& text, Mnemonics m
     auto* line = new PreparedLine;
     const QFontMetricsF metrics(font);
     line->text = shown;
-    QTextLayout layout(shown, font);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
-    layout.endLayout();
     line->width = metrics.horizontalAdvance(shown);
     line->ascent = QFontMetrics(font).ascent();
-    if (textLine.isValid()) {
-        // On the whole-pixel baseline the text is drawn on from a point.
-        const qreal shift = line->ascent - textLine.ascent();
-        line->glyphs = layout.glyphRuns();
-        for (QGlyphRun& run : line->glyphs) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& at : positions)
-                at.ry() += shift;
-            run.setPositions(positions);
-        }
-    }
     if (accelerator >= 0) {
         line->underlineFrom = metrics.horizontalAdvance(shown.left(accelerator));
         line->underlineTo =
@@ -242,20 +229,23 @@ const PreparedLine& Prepared(const QFont& font, const QString& text, Mnemonics m
     return *line;
 }
 
-// Qt places the glyphs of a run wrongly under a scaling or turning transform (each glyph is
-// turned where it would stand unturned), so there the line is shaped as it is drawn.
-void DrawGlyphs(QPainter& painter, const QPointF& topLeft, const PreparedLine& line) {
-    if (painter.deviceTransform().type() > QTransform::TxTranslate) {
-        painter.drawText(topLeft + QPointF(0, line.ascent), line.text);
+// The line shaped once, the way drawing it as text shapes it.
+void Shape(const QFont& font, PreparedLine& line) {
+    line.shaped = true;
+    QTextLayout layout(line.text, font);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine text = layout.createLine();
+    layout.endLayout();
+    if (!text.isValid())
         return;
-    }
-    for (const QGlyphRun& run : line.glyphs)
-        painter.drawGlyphRun(topLeft, run);
+    line.glyphs = layout.glyphRuns();
+    line.glyphAscent = text.ascent();
 }
 
 // One line, left-aligned and vertically centred in rect and clipped to it; in opaque mode the
 // text's own extent takes the background first.
-void DrawLine(QPainter& painter, const QFont& font, const QRect& rect, const PreparedLine& line) {
+void DrawLine(QPainter& painter, const QFont& font, const QRect& rect, PreparedLine& line) {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     const QFontMetrics metrics(font);
@@ -268,7 +258,17 @@ void DrawLine(QPainter& painter, const QFont& font, const QRect& rect, const Pre
     }
     if (painter.backgroundMode() == Qt::OpaqueMode)
         painter.fillRect(extent.intersected(QRectF(rect)), painter.background());
-    DrawGlyphs(painter, QPointF(rect.x(), top), line);
+    // Shaped for one device pixel per logical pixel: at other ratios the text is laid out for
+    // the device as it is drawn.
+    if (RatioOf(painter) == 1.0) {
+        if (!line.shaped)
+            Shape(font, line);
+        const QPointF origin(rect.x(), top + line.ascent - line.glyphAscent);
+        for (const QGlyphRun& run : line.glyphs)
+            painter.drawGlyphRun(origin, run);
+    } else {
+        painter.drawText(QPointF(rect.x(), top + line.ascent), line.text);
+    }
     if (line.underlineTo > line.underlineFrom) {
         const qreal ratio = RatioOf(painter);
         const qreal y = qRound((top + metrics.ascent() + metrics.underlinePos()) * ratio) / ratio;
@@ -468,7 +468,7 @@ void DrawTurnedText(Canvas& canvas, const QPoint& origin, const QString& text) {
     painter->rotate(90);
     if (painter->backgroundMode() == Qt::OpaqueMode)
         painter->fillRect(QRectF(0, 0, line.width, canvas.TextHeight()), painter->background());
-    DrawGlyphs(*painter, QPointF(0, 0), line);
+    painter->drawText(QPointF(0, line.ascent), line.text);
     painter->restore();
 }
 
