@@ -13,12 +13,14 @@
 //                             AreaBitmap; a toolbar past the area's end is cut off
 //   Input (dock_input.cpp)    AreaMouseMove, the presses and releases, the pop-up chain of a
 //                             docked menu bar, keys for the hot toolbar
+//   Dropping (dock_drop.cpp)  dragged commands offered to the docked toolbar under the point
 //
 // Terms: a horizontal area is aligned daTop or daBottom, a vertical one daLeft or daRight.
 // Along is the direction of the area's edge, across the other; across is measured from the
 // form's edge. Rows count inwards from the form's edge (row 0 lies next to it).
 
 #include "platform/canvas.h"
+#include "platform/desktop/drag_session.h"
 #include "platform/desktop/hint_area.h"
 #include "platform/desktop/mouse_message.h"
 
@@ -39,7 +41,7 @@ enum class TTBDAAlign { daTop, daBottom, daLeft, daRight };
 // Where a point across the rows falls.
 enum class DropAnswer { NewRowBefore, JoinRow, NewRowAfter };
 
-class TToolbarDockArea : public QWidget, public MouseReceiver {
+class TToolbarDockArea : public QWidget, public MouseReceiver, public DropTarget {
     Q_OBJECT
 public:
     // A child of owner (the host form), aligned daTop with thickness 0.
@@ -147,6 +149,15 @@ public:
 
     // MouseReceiver
     void MouseInput(const MouseMessage& message) override;
+
+    // DropTarget: what is dragged over the area goes to the window of the first docked toolbar
+    // whose bounds hold the point, at that toolbar's coordinates, and its answer is the
+    // area's. Over no toolbar nothing is accepted (and the caret goes), and a drop does
+    // nothing.
+    void DragOver(DragSource& source, const QPoint& point, DragState state, bool& accept) override;
+    void DragDrop(DragSource& source, const QPoint& point) override;
+    // The first docked toolbar whose DockBounds hold the point (client coordinates), or null.
+    tbToolbar* ToolbarAt(const QPoint& point) const;
 
 protected:
     bool event(QEvent* event) override;

@@ -618,8 +618,7 @@ void TfrmTB::PaintWindow(const QRect& update) {
         const QSize needed(int(w * ratio + 0.5), int(h * ratio + 0.5));
         if (PaintBitmap.isNull() || PaintBitmap.width() < needed.width() ||
             PaintBitmap.height() < needed.height() || PaintBitmap.devicePixelRatio() != ratio) {
-            QImage grown(needed.expandedTo(PaintBitmap.size()),
-                         QImage::Format_ARGB32_Premultiplied);
+            QImage grown(needed.expandedTo(PaintBitmap.size()), QImage::Format_RGB32);
             grown.setDevicePixelRatio(ratio);
             grown.fill(SysColor(SysColour::BtnFace));
             PaintBitmap = grown;
@@ -802,6 +801,8 @@ void TfrmTB::paintEvent(QPaintEvent* event) {
         const QImage part(PaintBitmap.constScanLine(inside.y()) + inside.x() * 4, inside.width(),
                           inside.height(), PaintBitmap.bytesPerLine(), PaintBitmap.format());
         QPainter painter(this);
+        // The bitmap is opaque: copied, not blended.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QRectF(update.topLeft(), QSizeF(inside.size()) / ratio), part);
     }
     m_invalid -= event->region();
