@@ -22,6 +22,7 @@
 #include "platform/canvas.h"
 #include "platform/desktop/drag_session.h"
 #include "platform/desktop/hint_area.h"
+#include "platform/desktop/key_message.h"
 #include "platform/desktop/mouse_message.h"
 
 #include <QImage>
@@ -41,7 +42,10 @@ enum class TTBDAAlign { daTop, daBottom, daLeft, daRight };
 // Where a point across the rows falls.
 enum class DropAnswer { NewRowBefore, JoinRow, NewRowAfter };
 
-class TToolbarDockArea : public QWidget, public MouseReceiver, public DropTarget {
+class TToolbarDockArea : public QWidget,
+                         public MouseReceiver,
+                         public KeyboardReceiver,
+                         public DropTarget {
     Q_OBJECT
 public:
     // A child of owner (the host form), aligned daTop with thickness 0.
@@ -132,6 +136,9 @@ public:
     // hands presses and releases to the mouse engine.
     // Hot tracking; the area holds the capture among our windows while the mouse is over it.
     void AreaMouseMove(const MouseMessage& message);
+    // A move the keys make (the hot item stepping along a docked toolbar), taken even while
+    // real moves are ignored.
+    void KeyboardMove(const QPoint& point);
     // A press on an item goes to the engine; one on a toolbar outside its items drags it.
     void AreaLButtonDown(const MouseMessage& message);
     void AreaLButtonUp(const MouseMessage& message);
@@ -149,6 +156,9 @@ public:
 
     // MouseReceiver
     void MouseInput(const MouseMessage& message) override;
+    // KeyboardReceiver: the keys while the area has the keyboard (a docked menu bar or toolbar
+    // driven by the keys) go to the hot toolbar's window.
+    void KeyInput(const KeyMessage& key) override;
 
     // DropTarget: what is dragged over the area goes to the window of the first docked toolbar
     // whose bounds hold the point, at that toolbar's coordinates, and its answer is the
@@ -162,7 +172,6 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // ArrangeRows without invalidating; whether rows, offsets or the thickness changed.
