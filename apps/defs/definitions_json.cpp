@@ -305,8 +305,15 @@ Definitions ReadDefinitions(const QByteArray& bytes, Section section, const Canv
     return d;
 }
 
-QByteArray DumpJson(const Definitions& d) {
+void DumpJson(const Definitions& d, const std::function<void(const QByteArray&)>& write) {
     QByteArray out = "{\n";
+    // Handed on in pieces, so that a large dump is never held whole.
+    const auto flush = [&](bool always) {
+        if (always || out.size() >= (64 << 10)) {
+            write(out);
+            out.clear();
+        }
+    };
     if (d.section != Section::Toolbars) {
         out += "  \"categories\": [";
         for (int i = 0; i < d.categories->Count(); ++i) {
@@ -317,6 +324,7 @@ QByteArray DumpJson(const Definitions& d) {
             for (int c = 0; c < category.Count(); ++c) {
                 out += c ? ",\n        " : "\n        ";
                 DumpCommand(out, *category[c]);
+                flush(false);
             }
             out += category.IsEmpty() ? "] }" : "\n      ] }";
         }
@@ -330,11 +338,18 @@ QByteArray DumpJson(const Definitions& d) {
         for (int i = 0; i < d.toolbars->Count(); ++i) {
             out += i ? ",\n    " : "\n    ";
             DumpToolbar(out, d, *d.toolbars->Items(i));
+            flush(false);
         }
         out += d.toolbars->IsEmpty() ? "]\n" : "\n  ]\n";
     }
     out += "}\n";
-    return out;
+    flush(true);
+}
+
+QByteArray DumpJson(const Definitions& d) {
+    QByteArray all;
+    DumpJson(d, [&all](const QByteArray& piece) { all += piece; });
+    return all;
 }
 
 // --- 2. Checking JSON input ----------------------------------------------------------------

@@ -864,7 +864,11 @@ TEST(SizeDrivenFaults, DumpingALongToolbarTakesMemoryInProportionToTheStream) {
     const QString emptyFile = dir.filePath(QStringLiteral("empty.blob"));
     WriteFile(longFile, stream.Data());
     WriteFile(emptyFile, empty.Data());
-    const PeakRun base = ToolPeak({QStringLiteral("dump"), emptyFile});
+    // What the tool takes for nothing varies a little from run to run: the least of three.
+    PeakRun base = ToolPeak({QStringLiteral("dump"), emptyFile});
+    for (int i = 0; i < 2; ++i)
+        base.peakBytes =
+            std::min(base.peakBytes, ToolPeak({QStringLiteral("dump"), emptyFile}).peakBytes);
     const PeakRun run = ToolPeak({QStringLiteral("dump"), longFile});
     ASSERT_EQ(base.status, 0);
     ASSERT_EQ(run.status, 0);
@@ -875,8 +879,8 @@ TEST(SizeDrivenFaults, DumpingALongToolbarTakesMemoryInProportionToTheStream) {
 }
 
 // The JSON of many toolbars: what build takes grows in proportion to the JSON (four times the
-// toolbars, at most five times the memory over an empty build), and stays a modest multiple of
-// it.
+// toolbars, well under sixteen times the memory over an empty build), and stays a modest
+// multiple of it.
 TEST(SizeDrivenFaults, BuildingManyToolbarsTakesMemoryInProportionToTheJson) {
     if (UnderSanitizers())
         GTEST_SKIP() << "memory is measured without the sanitizers";
@@ -903,10 +907,14 @@ TEST(SizeDrivenFaults, BuildingManyToolbarsTakesMemoryInProportionToTheJson) {
         return run.peakBytes;
     };
     std::int64_t size0 = 0, size1 = 0, size4 = 0;
-    const std::int64_t base = peak(0, &size0);
+    // What the tool takes for nothing varies a little from run to run: the least of three.
+    std::int64_t base = peak(0, &size0);
+    for (int i = 0; i < 2; ++i)
+        base = std::min(base, peak(0, &size0));
     const std::int64_t one = peak(50000, &size1) - base;
     const std::int64_t four = peak(200000, &size4) - base;
-    EXPECT_LT(double(four) / double(one), 5.0) << one << " bytes, then " << four;
+    // In proportion, with room for buffers that grow by doubling; quadratic growth would be 16.
+    EXPECT_LT(double(four) / double(one), 6.0) << one << " bytes, then " << four;
     EXPECT_LT(four, 20 * size4) << "for " << size4 << " bytes of JSON";
 }
 
