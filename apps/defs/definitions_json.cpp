@@ -200,8 +200,6 @@ public:
     }
     // Whether the last thing read was an end tag ("!!!"), not put back.
     bool EndedAtEndTag() const { return m_endTagLast; }
-    // Before a section that reads nothing: the end tag read last was the previous section's.
-    void ForgetEndTag() { m_endTagLast = false; }
 
 private:
     bool m_endTagLast = false;
@@ -213,7 +211,7 @@ const char* SectionName(Section section) {
 
 // Empty when the section just read ended at its end tag; else what is wrong, for a stream that
 // was cut short and for one that is no definitions stream (or not of this section) at all.
-QString SectionEnd(WatchedStream& stream, Section read, Section asked, qint64 sectionStart) {
+QString SectionEnd(WatchedStream& stream, Section read, Section asked) {
     if (stream.EndedAtEndTag())
         return {};
     const qint64 at = stream.Position();
@@ -229,7 +227,7 @@ QString SectionEnd(WatchedStream& stream, Section read, Section asked, qint64 se
         return QStringLiteral("the stream begins with a toolbar record (\"%1\"), not with a "
                               "catalogue: a toolbar file is read with --section toolbars")
             .arg(shown);
-    if (at == sectionStart)
+    if (at == 0)
         return QStringLiteral("byte %1 begins with \"%2\", which is no record of the %3 section: "
                               "this is not a definitions stream")
             .arg(at)
@@ -261,16 +259,19 @@ Definitions ReadDefinitions(const QByteArray& bytes, Section section, const Canv
     try {
         if (section != Section::Toolbars) {
             d.categories->LoadFromFile(&stream);
-            badEnd = SectionEnd(stream, Section::Catalogue, section, 0);
+            badEnd = SectionEnd(stream, Section::Catalogue, section);
         }
         if (section != Section::Catalogue && stream.Remaining() > 0) {
-            const qint64 start = stream.Position();
             d.toolbars->LoadFromStream(canvas, &stream);
             if (badEnd.isEmpty())
-                badEnd = SectionEnd(stream, Section::Toolbars, section, start);
-        } else if (section != Section::Catalogue && badEnd.isEmpty()) {
-            stream.ForgetEndTag();
-            badEnd = SectionEnd(stream, Section::Toolbars, section, stream.Position());
+                badEnd = SectionEnd(stream, Section::Toolbars, section);
+        } else if (section == Section::Both && badEnd.isEmpty()) {
+            badEnd = QStringLiteral("the data ends at byte %1, after the catalogue section, "
+                                    "without a toolbar section: a catalogue stream is read with "
+                                    "--section catalogue")
+                         .arg(stream.Position());
+        } else if (section == Section::Toolbars) {
+            badEnd = SectionEnd(stream, Section::Toolbars, section);
         }
     } catch (const std::exception& e) {
         d.error = QString::fromLocal8Bit(e.what());
