@@ -6,6 +6,7 @@
 
 #include "definitions_json.h"
 
+#include "model/shortcut_conflicts.h"
 #include "platform/ansi.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 
 #include <cmath>
 #include <cstring>
@@ -587,6 +589,7 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
                                               "\"toolbars\""));
 
     tbCategories categories;
+    QHash<const tbCommand*, QString> placeOf; // where each command stands in the JSON
     const QJsonArray categoryList = check.Array(root, "categories", QString());
     for (int i = 0; i < categoryList.size(); ++i) {
         const QString where = Checker::At(QStringLiteral("categories"), i);
@@ -614,6 +617,7 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
             known << QStringLiteral("glyph");
             check.OnlyKeys(c, at, known);
             tbCommand* command = category->AddCommand();
+            placeOf.insert(command, at);
             command->IsEdit = check.Bool(c, "IsEdit", false, at);
             command->DropDownArrow = check.Bool(c, "DropDownArrow", false, at);
             command->ShowCaption = check.Bool(c, "ShowCaption", true, at);
@@ -659,6 +663,7 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
         categories.WriteData(stream);
     bool toolbarsWritten = false;
     tbToolbars toolbars(&categories);
+    QSet<const tbCommand*> placed; // the catalogue's commands that stand on some toolbar
     const QJsonArray toolbarList = check.Array(root, "toolbars", QString());
     for (int i = 0; i < toolbarList.size(); ++i) {
         const QString where = Checker::At(QStringLiteral("toolbars"), i);
@@ -712,6 +717,8 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
                                        .arg(caption));
                     command = standIns.AddCommand();
                     command->Caption = caption;
+                } else {
+                    placed.insert(command);
                 }
                 group->Add(command);
             }
@@ -724,6 +731,15 @@ Built BuildStream(const QByteArray& json, const QString& baseDir) {
         }
         toolbars.ClearToolbars();
     }
+
+    // A key chooses one command only: a second command on a toolbar with the same shortcut never
+    // reacts to it.
+    for (const ShortcutConflict& pair : ShortcutConflicts(categories, placed))
+        check.Warn(Checker::At(placeOf.value(pair.second), "ShortCut"),
+                   QStringLiteral("%1 is already the shortcut of \"%2\" (%3); both stand on "
+                                  "toolbars, and the key chooses only one of them")
+                       .arg(ShortCutToText(pair.second->ShortCut), pair.first->Caption,
+                            placeOf.value(pair.first)));
 
     built.warnings = check.warnings;
     built.errors = check.errors;

@@ -137,8 +137,12 @@ TMainForm::TMainForm(const QString& commandsFile, QWidget* parent) : QWidget(par
     formFont.setPixelSize(14);
     setFont(formFont);
     resize(800, 600);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // No larger than the screen's usable area, which a high scale factor makes small.
+        const QRect area = screen->availableGeometry();
+        resize(size().boundedTo(area.size()));
+        move(area.center() - rect().center());
+    }
 
     // The dock areas daTop, ToolbarDockArea1, ToolbarDockArea2, ToolbarDockArea3 and
     // ToolbarDockArea4 are the form's first components, in that order: the order numbers them.
@@ -195,6 +199,13 @@ TMainForm::TMainForm(const QString& commandsFile, QWidget* parent) : QWidget(par
     timerAbout.SetEnabled(true);
     timerPaste.OnTimer = [this] { timerPasteTimer(); };
     timerPaste.SetEnabled(true);
+
+    // Beyond the stored definitions, the editor asks for everything the kit keeps of its users'
+    // customisation: their own definitions and places of the toolbars across runs (a file in
+    // the configuration folder), the lock of the toolbars, and shortcut keys kept apart.
+    tbm->AllowLock = true;
+    tbm->RefuseShortcutConflicts = true;
+    tbm->KeepUserDefinitions();
 
     // The whole form is built: the manager reads its stored definitions and makes its windows.
     if (!tbm->Load(commandsFile))

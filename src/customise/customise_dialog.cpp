@@ -305,7 +305,8 @@ void TfrmTBEdit::Init(TToolbarManager* manager, tbCategories* categories, tbTool
     bTBETBProperties->setVisible(DesignerMode());
     bTBETBClear->setVisible(DesignerMode());
     bTBETBRename->setVisible(!DesignerMode());
-    btnTBETReset->setVisible(false);
+    // A host that keeps its users' definitions lets them go back to the stored ones.
+    btnTBETReset->setVisible(!DesignerMode() && Manager && Manager->KeepsUserDefinitions());
 }
 
 // A window whose toolbar has no title caption grows a caption strip while it is customised (and
@@ -561,8 +562,22 @@ void TfrmTBEdit::bTBETBClearClick() {
 }
 
 void TfrmTBEdit::btnTBETResetClick() {
-    if (Manager)
+    if (!Manager)
+        return;
+    if (!Manager->KeepsUserDefinitions()) {
         Manager->ResetToolbars();
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("Reset all toolbars and commands to their defaults?"),
+                  QStringLiteral("Toolbars")))
+        return;
+    // The lists the dialog shows are made anew: it starts again on the defaults.
+    TToolbarManager* manager = Manager;
+    SelCommand = nullptr;
+    SelCategory = nullptr;
+    SelToolbar = nullptr;
+    if (manager->ResetToDefaults())
+        Init(manager, manager->Categories.get(), manager->Toolbars.get());
 }
 
 // --- Commands page

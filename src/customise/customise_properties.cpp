@@ -13,6 +13,7 @@
 #include "customise/modal.h"
 #include "manager/toolbar_manager.h"
 #include "model/edits.h"
+#include "model/shortcut_conflicts.h"
 #include "platform/error.h"
 #include "platform/messagebox.h"
 #include "platform/shortcut.h"
@@ -365,8 +366,19 @@ void TfrmTBEdit::tbmanEditChanged(TToolbarManager*, const QString&, const QStrin
         } else if (strCommand == QLatin1String("Hint")) {
             c->Hint = New;
         } else if (strCommand == QLatin1String("Shortcut")) {
-            c->ShortCut = TextToShortCut(New);
-            tbman->SetCommandText(QStringLiteral("Shortcut"), ShortcutText(c->ShortCut));
+            const TShortCut wanted = TextToShortCut(New);
+            // A key chooses one command only: the host may have the dialog keep keys apart.
+            const tbCommand* holder = Manager && Manager->RefuseShortcutConflicts && Toolbars
+                                          ? ShortcutHolder(*Toolbars, wanted, c)
+                                          : nullptr;
+            if (holder) {
+                ShowMessage(QStringLiteral("%1 is already the shortcut of \"%2\".")
+                                .arg(ShortCutToText(wanted), holder->Caption));
+                tbman->SetCommandText(QStringLiteral("Shortcut"), Old);
+            } else {
+                c->ShortCut = wanted;
+                tbman->SetCommandText(QStringLiteral("Shortcut"), ShortcutText(c->ShortCut));
+            }
         } else if (strCommand == QLatin1String("CommandGroupName")) {
             c->GroupName = New;
         } else if (strCommand == QLatin1String("CommandSubToolbar")) {

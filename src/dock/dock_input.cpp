@@ -246,7 +246,8 @@ void TToolbarDockArea::AreaLButtonDown(const MouseMessage& m) {
 // the grab point kept in proportion, 6 px into its caption, and the capture form moves it.
 void TToolbarDockArea::StartToolbarDrag(tbToolbar& t, const QPoint& point, const QPoint& screen) {
     TfrmTB* window = t.Window;
-    if (!window)
+    // Locked toolbars stay docked where they are.
+    if (!window || window->ToolbarsLocked())
         return;
     Desktop::Instance().ReleaseCapture();
     QPoint g = point - t.DockBounds.topLeft();

@@ -434,6 +434,8 @@ void ToolbarMouseMove(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* are
         w.CaptionHot = overWindow && !t->HotCommand && 1 < m.y && m.y < 19;
     else
         w.CaptionHot = overWindow && !t->HotCommand && (t->CaptionStyle == 2 || t->Customising);
+    // Painting for the hot item may have come first: the strip follows CaptionHot all the same.
+    w.InvalidateCaptionIfChanged();
 
     // A pop-up hands the mouse back to the ancestor it moved over.
     for (TfrmTB* ancestor = w.ParentPopup; ancestor; ancestor = ancestor->ParentPopup) {
@@ -531,6 +533,8 @@ bool PressOnFrame(TfrmTB& w, tbToolbar& t, const MouseMessage& m) {
         edge = HTBOTTOM;
     else if (inColumns && 0 < y && y < 3)
         edge = HTTOP;
+    if (edge && w.ToolbarsLocked())
+        return true; // locked toolbars keep their size: the press does nothing
     if (edge) {
         const bool horizontal = edge == HTLEFT || edge == HTRIGHT;
         t.HotCommand = nullptr;
@@ -558,6 +562,9 @@ bool PressOnFrame(TfrmTB& w, tbToolbar& t, const MouseMessage& m) {
 // A press on the caption strip starts a move by the capture form; on a tear-off strip only a
 // drag does, and tears the menu off first.
 void PressOnCaption(const QPointer<TfrmTB>& w, tbToolbar& t, const QPoint& screen) {
+    // Locked toolbars stay where they are, and menus are not torn off.
+    if (w->ToolbarsLocked())
+        return;
     const auto startMove = [w] {
         if (!w || !w->Toolbar)
             return;

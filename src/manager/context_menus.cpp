@@ -16,6 +16,7 @@ namespace {
 
 const QString kMenuCategory = QStringLiteral("All");
 const QString kVisiblePrefix = QStringLiteral("Visible ");
+const QString kLockCommand = QStringLiteral("LockToolbars");
 
 struct MenuItem {
     QString name, caption, hint;
@@ -121,6 +122,14 @@ void ContextMenus::ShowToolbarsMenu(TfrmTB& window, ToolbarWindowOwner* owner) {
                  QStringLiteral("Customise Toolbars..."), false, false});
         toolbar.Groups->Add(customise);
     }
+    // Last, when the host offers it: the lock of every toolbar's place and size.
+    if (real->AllowLock) {
+        auto* lock = new tbGroup;
+        AddItem(all, *lock,
+                {kLockCommand, QStringLiteral("Lock the toolbars"),
+                 QStringLiteral("Keep every toolbar where it is"), true, real->ToolbarsLocked()});
+        toolbar.Groups->Add(lock);
+    }
     if (toolbar.Groups->IsEmpty())
         return;
     PopUp(*menu, window);
@@ -172,6 +181,10 @@ void Tnothing::CmdSel(TToolbarManager*, const QString&, const QString& strComman
     TToolbarManager* manager = tbmgr;
     if (!manager)
         return;
+    if (strCommand == kLockCommand) {
+        manager->SetToolbarsLocked(flgValue);
+        return;
+    }
     if (strCommand.left(7) == QLatin1String("Visible")) {
         const QString name = strCommand.mid(8);
         tbToolbar* toolbar = manager->Toolbars->FindByName(name);

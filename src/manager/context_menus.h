@@ -7,7 +7,8 @@
 // toolbars.
 //
 //   "Toolbars"  one tickable item per toolbar the user may show or hide ("Visible " and the
-//               toolbar's name), and "Customise..." when the real manager allows editing
+//               toolbar's name), "Customise..." when the real manager allows editing, and
+//               "Lock the toolbars" when it offers the lock
 //   "Command"   (while customising) "Begin new group" for the right-clicked command, ticked
 //               when the command starts its group: ticking splits the group there, unticking
 //               joins the group to the one before

@@ -3,6 +3,7 @@
 #include "dock/dock_area.h"
 #include "layout/layouts.h"
 #include "manager/context_menus.h"
+#include "manager/user_definitions.h"
 #include "paint/painter.h"
 #include "platform/canvas.h"
 #include "platform/desktop/desktop.h"
@@ -14,6 +15,7 @@
 #include "window/toolbar_window.h"
 
 #include <QFile>
+#include <QStatusBar>
 
 namespace orrery {
 
@@ -189,6 +191,11 @@ void TToolbarManager::Loaded() {
 }
 
 bool TToolbarManager::Load(const QString& commandsFile) {
+    m_defaultsFile = commandsFile;
+    // The user's own definitions, when there are some that read whole, stand in for the
+    // stored ones.
+    if (m_user && m_user->Load())
+        return true;
     QFile file(commandsFile);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -487,6 +494,62 @@ void TToolbarManager::Customise() {
     ManagerShared::FreeEditForm();
     if (ManagerShared::CustomiseDialogs)
         ManagerShared::CustomiseDialogs->OpenCustomiseDialog(*this);
+}
+
+// --- Customisation that survives restarts
+
+void TToolbarManager::KeepUserDefinitions(const QString& file) {
+    m_user.reset();
+    m_user = std::make_unique<UserDefinitions>(
+        *this, file.isEmpty() ? DefaultUserDefinitionsPath(m_owner) : file);
+}
+
+QString TToolbarManager::UserDefinitionsFile() const {
+    return m_user ? m_user->File() : QString();
+}
+
+bool TToolbarManager::SaveUserDefinitions() {
+    return m_user && m_user->Save();
+}
+
+bool TToolbarManager::ResetToDefaults() {
+    QFile file(m_defaultsFile);
+    if (m_defaultsFile.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    MemoryStream stream(file.readAll());
+    // The areas let go of the toolbars before they go.
+    for (tbToolbar* toolbar : *Toolbars)
+        if (toolbar->Docked)
+            UndockToolbar(toolbar->Name);
+    FreeToolbarWindows();
+    Toolbars->ClearToolbars();
+    while (!Categories->IsEmpty()) {
+        tbCategory* category = Categories->Last();
+        Categories->Delete(Categories->Count() - 1);
+        delete category;
+    }
+    ReadCommands(stream);
+    CreateToolbarWindows();
+    SetToolbarsLocked(false);
+    if (m_user)
+        m_user->Remove();
+    return true;
+}
+
+bool TToolbarManager::ToolbarsLocked() const {
+    return AllowLock && m_locked;
+}
+
+void TToolbarManager::SetToolbarsLocked(bool locked) {
+    m_locked = locked;
+}
+
+void TToolbarManager::ReportUserDefinitions(const QString& line) {
+    // The host form's status bar, where it has one, says so too.
+    if (m_owner)
+        if (auto* bar = m_owner->findChild<QStatusBar*>())
+            bar->showMessage(line);
+    emit userDefinitionsProblem(line);
 }
 
 void TToolbarManager::Subclass() {

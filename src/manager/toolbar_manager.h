@@ -29,6 +29,7 @@ class Stream;
 class TToolbarDockArea;
 class TToolbarManager;
 class TfrmTB;
+class UserDefinitions;
 
 using TOnCommandSelected =
     std::function<void(TToolbarManager* Sender, QString strCategory, QString strCommand,
@@ -112,6 +113,37 @@ public:
     // plugs itself in; without it nothing opens.
     void Customise();
 
+    // --- Customisation that survives restarts. Each is off until the host asks for it; a host
+    // that asks for none gets exactly the behaviour above.
+    //
+    // User definitions (user_definitions.h): call before Load. Load then reads the user's file
+    // instead of the stored defaults and puts every toolbar back where it was; closing the host
+    // form writes the file again. An empty file name means DefaultUserDefinitionsPath of the
+    // host form. A file that cannot be read whole is kept aside and the defaults load; every
+    // such problem is written to the log and reported by userDefinitionsProblem, in one line.
+    void KeepUserDefinitions(const QString& file = QString());
+    bool KeepsUserDefinitions() const { return m_user != nullptr; }
+    QString UserDefinitionsFile() const;
+    // Writes the user definitions now (closing the host form does it by itself). False when
+    // they could not be written (reported); nothing of the running session changes either way.
+    bool SaveUserDefinitions();
+    // Everything the user changed goes: the stored defaults that Load was given load again
+    // (the toolbar windows are made anew), the toolbars are unlocked and the user file is
+    // removed. False when there are no defaults to load.
+    bool ResetToDefaults();
+    // Locked toolbars: with AllowLock the toolbars context menu ends with "Lock the toolbars".
+    // While they are locked no toolbar can be moved, docked, undocked or resized by the mouse
+    // (presses on captions, grab handles and edges do nothing); their items still work. The
+    // lock is kept with the user definitions.
+    bool AllowLock = false;
+    bool ToolbarsLocked() const override;
+    void SetToolbarsLocked(bool locked);
+    // The Customise dialog refuses to give a command a shortcut that another command on a
+    // toolbar already has.
+    bool RefuseShortcutConflicts = false;
+    // Used by the user definitions to report a problem (log line and signal).
+    void ReportUserDefinitions(const QString& line);
+
     // ToolbarWindowOwner
     QWidget* HostForm() const override { return m_owner; }
     tbToolbars* OwnedToolbars() const override { return Toolbars.get(); }
@@ -149,11 +181,17 @@ signals:
     // as OnEditChanged, which is raised just before.
     void editChanged(const QString& category, const QString& command, const QString& oldText,
                      const QString& newText);
+    // The user definitions could not be read, written or removed: what happened and what the
+    // kit did about it, in one line (also written to the log).
+    void userDefinitionsProblem(const QString& line);
 
 private:
     QPointer<QWidget> m_owner;
     bool m_loaded = false;
     bool m_chainedHandlers = false;
+    QString m_defaultsFile; // what Load was given
+    std::unique_ptr<UserDefinitions> m_user;
+    bool m_locked = false;
 };
 
 // What opens the Customise dialog. The dialog is a layer above the manager; its library

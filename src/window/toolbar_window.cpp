@@ -202,6 +202,10 @@ HitTestCache& TfrmTB::HitCache() const {
     return *m_hitCache;
 }
 
+bool TfrmTB::ToolbarsLocked() const {
+    return m_owner && m_owner->ToolbarsLocked();
+}
+
 QWidget* TfrmTB::HostForm() const {
     if (m_owner)
         return m_owner->HostForm();
@@ -261,6 +265,25 @@ tbLayout* TfrmTB::PickLayout(int size, LayoutAxis axis) const {
         if (candidates[i]->Height <= size)
             return i == n - 1 ? candidates[i] : candidates[i + 1];
     return candidates.First();
+}
+
+void TfrmTB::RestoreFloatingSize(int width, int height) {
+    if (!Toolbar || !Toolbar->Layouts)
+        return;
+    tbLayout* match = nullptr;
+    for (tbLayout* candidate : *Toolbar->Layouts)
+        if (std::max(SideMargin() + candidate->Width, 30) == width &&
+            TopMargin() + candidate->Height == height) {
+            match = candidate;
+            break;
+        }
+    // Layouts of equal width differ in height: the one found is given to both measurings, this
+    // one and the position handling's.
+    PendingLayout = match;
+    const QSize size = ComputeSize(width);
+    PendingLayout = match;
+    ResizeTo(size.width(), size.height());
+    PendingLayout = nullptr;
 }
 
 int TfrmTB::SideMargin() const {
@@ -440,6 +463,7 @@ void TfrmTB::setVisible(bool visible) {
     const bool was = isVisible();
     if (visible && !was) {
         ApplyWindowKind();
+        KeepOnScreen();
         QWidget::setVisible(true);
         FormShow();
         Desktop::Instance().BringToFront(this);
@@ -472,6 +496,25 @@ void TfrmTB::ApplyWindowKind() {
     m_changingKind = false;
 }
 
+// A window shows where it can be seen and reached, as native menus do: a pop-up that would run
+// off the screen's usable area moves left and up until it fits, and a floating window placed
+// off it (stored for a larger screen or a smaller scale) moves inside. User drags are left
+// alone.
+void TfrmTB::KeepOnScreen() {
+    tbToolbar* t = Toolbar;
+    if (!t || t->Docked || t->DragMoving || t->InPosChange)
+        return;
+    const QRect bounds = geometry();
+    const QPoint fitted = Desktop::FitInside(bounds, Desktop::AvailableArea(bounds));
+    if (fitted == bounds.topLeft())
+        return;
+    MoveTo(fitted.x(), fitted.y());
+    // Before its first showing the position handling records nothing: the toolbar is where it
+    // shows all the same.
+    t->Left = fitted.x();
+    t->Top = fitted.y();
+}
+
 void TfrmTB::FormShow() {
     if (Toolbar)
         Toolbar->WasShown = true;
@@ -482,6 +525,8 @@ void TfrmTB::FormShow() {
 // A cascade of menus closes from the inside out: a hidden pop-up hides its parent when that is
 // a menu too, and its child in any case.
 void TfrmTB::FormHide() {
+    // What the hidden window showed in the status bar goes with it.
+    SetHintArea(0, 0, 0, 0, QString());
     if (TfrmTB* parent = ParentPopup) {
         ParentPopup = nullptr;
         parent->ChildActive = false;
@@ -764,11 +809,16 @@ void TfrmTB::paintEvent(QPaintEvent* event) {
     // it was last painted, it is painted again.
     if (Toolbar) {
         const CaptionState look = CaptionLook();
-        if (update.top() > 0 && look != m_paintedCaption)
-            InvalidateRect(QRect(0, 0, width(), CaptionHeight(*Toolbar)));
+        if (update.top() > 0)
+            InvalidateCaptionIfChanged();
         if (update.top() < CaptionHeight(*Toolbar))
             m_paintedCaption = look;
     }
+}
+
+void TfrmTB::InvalidateCaptionIfChanged() {
+    if (Toolbar && CaptionLook() != m_paintedCaption)
+        InvalidateRect(QRect(0, 0, width(), CaptionHeight(*Toolbar)));
 }
 
 // Everything the caption band's pixels depend on.
@@ -1030,6 +1080,9 @@ void TfrmTB::TearOff() {
     if (!t)
         return;
     t->CaptionStyle = 2;
+    // The strip and its hint are gone; the pointer may leave the titled window before it moves
+    // in it.
+    SetHintArea(0, 0, 0, 0, QString());
     if (TfrmTB* parent = ParentPopup) {
         if (parent->Toolbar && parent->Toolbar->CaptionStyle < 2) {
             parent->hide();

@@ -105,6 +105,9 @@ public:
     static void InstallSurfaces();
 
     ToolbarWindowOwner* Manager() const { return m_owner; }
+    // The owner's toolbars are locked: the window is neither moved nor resized by the mouse,
+    // and a docked toolbar stays where it lies.
+    bool ToolbarsLocked() const;
     QWidget* HostForm() const;
     const Canvas& WindowCanvas() const { return m_canvas; }
     const QFont& WindowFont() const { return m_canvas.Font(); }
@@ -113,6 +116,9 @@ public:
     void Relayout();
     QSize ComputeSize(int width);
     tbLayout* PickLayout(int size, LayoutAxis axis) const;
+    // Gives the window the size it had in an earlier run: the layout that makes exactly that
+    // size (the pick by width when none does). Also for a window not shown yet.
+    void RestoreFloatingSize(int width, int height);
     int SideMargin() const;
     int TopMargin() const;
     // Gives the keyboard focus back to the host form and its focus control.
@@ -153,6 +159,9 @@ public:
     // Invalidate everything and paint at once / paint what is invalid at once.
     void Repaint();
     void UpdateNow();
+    // Marks the caption band for repainting when what it shows (CaptionHot, say) changed since
+    // it was last painted.
+    void InvalidateCaptionIfChanged();
 
     // --- Pop-up chain and choice
     void ClearHot();
@@ -226,6 +235,7 @@ private:
     void ApplyBounds(const WindowPos& pos);
     void FormShow();
     void FormHide();
+    void KeepOnScreen();
     void ApplyWindowKind();
     struct CaptionState {
         int style = -1;

@@ -47,6 +47,9 @@ public:
     virtual void RefreshCommand(tbCommand* command, bool relayout) = 0;
     virtual TfrmTB* ShowToolbarAt(const QString& toolbarName, int x, int y, int captionStyle,
                                   TfrmTB* parentWindow) = 0;
+    // Whether the user has locked the toolbars: no toolbar may then be moved, docked, undocked
+    // or resized by the mouse. Never, unless the owner offers the lock.
+    virtual bool ToolbarsLocked() const { return false; }
 };
 
 } // namespace orrery

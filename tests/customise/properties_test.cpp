@@ -414,3 +414,32 @@ TEST_F(DesignerTest, ClearToolbarsRemovesEveryToolbarAndItsWindow) {
 }
 
 } // namespace
+
+TEST_F(PropertiesTest, AShortcutThatACommandOnAToolbarHasIsRefusedWhenTheHostAsks) {
+    tbCommand* save = Command({"Save", "&Save"});
+    save->ShortCut = scCtrl | 'S';
+    tbCommand* loose = Command({"Loose", "Loose"}); // on no toolbar
+    loose->ShortCut = scCtrl | 'L';
+    tools->Groups->First()->Add(save);
+    SelectCommand("Cu&t");
+    MessageRecorder messages;
+    Edit("Shortcut", "Ctrl+S");
+    EXPECT_EQ(cut->ShortCut, scCtrl | 'S') << "a host that does not ask allows it";
+    EXPECT_TRUE(messages.Texts().isEmpty());
+
+    Edit("Shortcut", "Ctrl+X");
+    manager->RefuseShortcutConflicts = true;
+    Edit("Shortcut", "Ctrl+S");
+    EXPECT_EQ(messages.Texts(), QStringList{"Ctrl+S is already the shortcut of \"&Save\"."});
+    EXPECT_EQ(cut->ShortCut, scCtrl | 'X') << "refused";
+    EXPECT_EQ(Prop("Shortcut")->EditText, "Ctrl+X") << "the old text is back";
+    messages.Clear();
+    Edit("Shortcut", "Ctrl+L");
+    EXPECT_EQ(cut->ShortCut, scCtrl | 'L') << "a command on no toolbar keeps no key";
+    Edit("Shortcut", "Ctrl+L");
+    EXPECT_EQ(cut->ShortCut, scCtrl | 'L') << "its own key is no conflict";
+    save->ShortCut = 0;
+    Edit("Shortcut", "(None)");
+    EXPECT_EQ(cut->ShortCut, 0) << "no key is never a conflict";
+    EXPECT_TRUE(messages.Texts().isEmpty());
+}

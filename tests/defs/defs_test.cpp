@@ -1128,3 +1128,25 @@ TEST(Tool, ADamagedStreamPrintsWhatWasReadAndFails) {
 }
 
 } // namespace
+
+TEST(Build, WarnsOfCommandsOnToolbarsThatShareAShortcut) {
+    const auto built =
+        defs::BuildStream(QByteArray(R"({"categories": [{"name": "File", "commands": [
+                         {"Name": "Save", "Caption": "&Save", "ShortCut": "Ctrl+S"},
+                         {"Name": "Open", "Caption": "&Open", "ShortCut": "Ctrl+O"}]},
+                       {"name": "Edit", "commands": [
+                         {"Name": "Strike", "Caption": "Stri&ke", "ShortCut": "Ctrl+S"},
+                         {"Name": "Other", "Caption": "Other", "ShortCut": "Ctrl+O"}]}],
+                       "toolbars": [{"Name": "File", "groups": [["&Save", "&Open"]]},
+                                    {"Name": "Edit", "groups": [["Stri&ke"]]}]})"),
+                          QString());
+    ASSERT_TRUE(built.errors.isEmpty()) << built.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(built.warnings.size(), 1)
+        << built.warnings.join(QLatin1Char('\n')).toStdString() << "\"Other\" stands on no toolbar";
+    const QString& warning = built.warnings[0];
+    EXPECT_TRUE(warning.startsWith(QLatin1String("categories[1].commands[0].ShortCut")))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.contains(
+        QLatin1String("Ctrl+S is already the shortcut of \"&Save\" (categories[0].commands[0])")))
+        << warning.toStdString();
+}

@@ -72,6 +72,8 @@ void EditorTest::SetUp() {
     ASSERT_TRUE(temp.isValid());
     if (!QFile::exists(TMainForm::DefaultCommandsFile()))
         GTEST_SKIP() << "the editor's stored definitions are not built into this program";
+    // The editor keeps its toolbars in the configuration folder: each test has one of its own.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp.filePath(QStringLiteral("config"))));
     // No timer runs by itself: the tests fire them.
     Timer::SetManual(true);
     form = std::make_unique<TMainForm>();

@@ -8,7 +8,11 @@
 #include "window/toolbar_window.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -103,6 +107,47 @@ TEST_F(ThroughTheKit, ARightClickInTheTextPopsUpTestOneAsATearOffMenu) {
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form->RichEdit1->viewport(), &left);
     EXPECT_FALSE(test1->Window->isVisible());
+}
+
+// The editor asks for everything the kit keeps of its users' customisation.
+
+TEST_F(ThroughTheKit, TheEditorKeepsItsToolbarsInTheConfigurationFolderAcrossRuns) {
+    EXPECT_TRUE(form->tbm->AllowLock);
+    EXPECT_TRUE(form->tbm->RefuseShortcutConflicts);
+    const QString file = form->tbm->UserDefinitionsFile();
+    EXPECT_EQ(file, temp.filePath(QStringLiteral("config/%1/MainForm.toolbars")
+                                      .arg(QCoreApplication::applicationName())));
+    TfrmTB* window = Toolbar(QStringLiteral("File"))->Window;
+    window->MoveTo(400, 300);
+    form->tbm->SetToolbarsLocked(true);
+    ASSERT_TRUE(form->close());
+    ASSERT_TRUE(QFile::exists(file));
+
+    form = std::make_unique<TMainForm>();
+    form->show();
+    EXPECT_EQ(Toolbar(QStringLiteral("File"))->Window->pos(), QPoint(400, 300));
+    EXPECT_TRUE(form->tbm->ToolbarsLocked());
+}
+
+TEST_F(ThroughTheKit, ADamagedUserFileIsKeptAsideAndTheStatusBarSaysSo) {
+    const QString file = form->tbm->UserDefinitionsFile();
+    const QPoint stored = Toolbar(QStringLiteral("File"))->Window->pos();
+    form.reset();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not the toolbars");
+    damaged.close();
+
+    form = std::make_unique<TMainForm>();
+    form->show();
+    EXPECT_EQ(Toolbar(QStringLiteral("File"))->Window->pos(), stored) << "the defaults";
+    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".damaged")));
+    const QString message = form->StatusBar->currentMessage();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The saved toolbars in ") + file))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("the file was kept as MainForm.toolbars.damaged.")))
+        << message.toStdString();
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #      pop-ups close as it opens;
 #   2. after File > Open... with a typed path and Return, the dialog's completion list is gone:
 #      the next click reaches the editor's windows;
+#   3. with the menu bar dragged into the screen's bottom right-hand corner, the Help menu opens
+#      inside the screen (moved left and up until it fits);
+#   4. at QT_SCALE_FACTOR=2 the main window and every floating toolbar lie on the screen.
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
 editor=$(realpath "$1")
@@ -87,7 +90,47 @@ check "Return opens the typed file" $?
 click_at $((mx + 14)) $((my + 30))
 wait_for "File Menu" 1
 check "the next click reaches the menu bar (no completion list swallows it)" $?
-xdotool key Escape; pause
+click_at $((mx + 14)) $((my + 30))
+wait_for "File Menu" 0
+
+# 3. The menu bar dragged by its caption until its right edge meets the screen's, at the bottom.
+screen_w=1280
+screen_h=800
+inside_screen() { # TITLE: 0 when the window lies wholly on the screen
+  local x y w h
+  read -r x y w h < <(geometry "$1" || echo "-1 -1 0 0")
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le $screen_w ] && [ $((y + h)) -le $screen_h ]
+}
+read -r mx my mw mh < <(geometry "Menu Bar" || echo "0 0 0 0")
+grab_x=$((mx + 60))
+grab_y=$((my + 10))
+dx=$((screen_w - mw - mx))
+dy=$((screen_h - mh - my))
+xdotool mousemove "$grab_x" "$grab_y"; pause
+xdotool mousemove $((grab_x + 1)) "$grab_y"; pause
+xdotool mousedown 1; pause
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((grab_x + 1 + dx * step / 8)) $((grab_y + dy * step / 8)); sleep 0.05
+done
+xdotool mouseup 1; pause
+read -r mx my mw mh < <(geometry "Menu Bar" || echo "0 0 0 0")
+check "the menu bar was dragged into the corner (at $mx,$my)" \
+  $([ $((mx + mw)) -ge $((screen_w - 2)) ] && [ $((my + mh)) -ge $((screen_h - 2)) ] && echo 0 || echo 1)
+# Help is the menu bar's last item.
+click_at $((mx + mw - 21)) $((my + 30))
+wait_for "Help Menu" 1
+read -r hx hy hw hh < <(geometry "Help Menu" || echo "0 0 0 0")
+inside_screen "Help Menu"
+check "the Help menu opens inside the screen (at $hx,$hy, ${hw}x${hh})" $?
+stop_editor
+
+# 4. A scale factor of 2 halves the screen; the stored positions are for a large one.
+start_editor QT_SCALE_FACTOR=2
+for title in "$main" "Menu Bar" "Edit Menu" "Formatting" "Test 1" "Test 2" "File"; do
+  where=$(geometry "$title")
+  inside_screen "$title"
+  check "at scale 2, \"$title\" lies on the screen ($where)" $?
+done
 
 if ! kill -0 "$editor_pid" 2>/dev/null; then
   echo "FAIL: the editor ended early"; failures=$((failures + 1))

@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     // Settings (the Customise dialog's position) go to a file of the run's own.
     qputenv("ORRERY_SETTINGS",
             QDir(logDir.path()).filePath(QStringLiteral("orrery.ini")).toLocal8Bit());
+    // Nothing a test keeps for "the user" goes to the real configuration folder.
+    qputenv("XDG_CONFIG_HOME",
+            QDir(logDir.path()).filePath(QStringLiteral("config")).toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setPalette(orrery::ClassicPalette());
     orrery::SetSysColorsFromPalette(orrery::ClassicPalette());

@@ -37,6 +37,8 @@ start_xvfb() {
   fi
   export DISPLAY=":$(cat "$work/display")"
   export QT_QPA_PLATFORM=xcb
+  # What the program keeps for its user (its toolbars) stays in the test's folder.
+  export XDG_CONFIG_HOME="$work/config"
   unset WAYLAND_DISPLAY
 }
 

@@ -4,6 +4,9 @@
 
 #include "kit_fixture.h"
 
+#include "platform/application.h"
+#include "platform/colours.h"
+
 #include <QDialog>
 
 using namespace orrery;
@@ -53,6 +56,10 @@ protected:
     tbToolbar* recent = nullptr;
     tbToolbar* other = nullptr;
 };
+
+std::string Hint() {
+    return Application::Instance().Hint().toStdString();
+}
 
 } // namespace
 
@@ -182,8 +189,14 @@ TEST_F(PopupTest, HidingTheMiddleOfThreeHidesBothNeighboursButNotATitledAncestor
 
 TEST_F(PopupTest, AtTheScreensEdgesSubMenusOpenUpwardsAndToTheLeft) {
     const QSize screen = Desktop::Instance().ScreenSize();
-    ASSERT_TRUE(
-        manager->ShowToolbarAt("File Menu", screen.width() - 60, screen.height() - 50, 0, nullptr));
+    // A long sub-menu, from a menu in the screen's bottom right-hand corner.
+    auto* more = new tbGroup;
+    for (const char* name : {"Three", "Four", "Five", "Six", "Seven", "Eight"})
+        more->Add(Command({name, name}));
+    recent->Groups->Add(more);
+    Win(recent)->Relayout();
+    ASSERT_TRUE(manager->ShowToolbarAt("File Menu", screen.width(), screen.height(), 0, nullptr));
+    ASSERT_EQ(Win(file)->geometry().bottomRight(), QPoint(screen.width() - 1, screen.height() - 1));
     Move(On(file, "&Recent"));
     Move(On(file, "&Recent"));
     const QPoint item = At(file, QPoint(file->HotX, file->HotY));
@@ -196,10 +209,11 @@ TEST_F(PopupTest, AtTheScreensEdgesSubMenusOpenUpwardsAndToTheLeft) {
     EXPECT_EQ(sub->x() + sub->width(), item.x()) << "its right edge at the item's left";
 }
 
-TEST_F(PopupTest, AToolbarsDropDownOpensAboveTheButtonNearTheBottomAndIsNeverShifted) {
+// Below a toolbar's button a drop-down moves left only as far as it takes to fit the screen.
+TEST_F(PopupTest, AToolbarsDropDownOpensAboveTheButtonNearTheBottomAndMovesLeftOnlyToFit) {
     const QSize screen = Desktop::Instance().ScreenSize();
     tbToolbar* t = Toolbar("Tools", {{{"Pick", "&Pick", "Recent Menu"}}}, false, 2, true,
-                           {screen.width() - 40, screen.height() - 50});
+                           {screen.width(), screen.height()});
     CreateWindows();
     Move(On(t, "&Pick"));
     const QPoint item = At(t, QPoint(t->HotX, t->HotY));
@@ -208,7 +222,113 @@ TEST_F(PopupTest, AToolbarsDropDownOpensAboveTheButtonNearTheBottomAndIsNeverShi
     TfrmTB* sub = Win(recent);
     ASSERT_TRUE(sub->isVisible());
     EXPECT_EQ(sub->y() + sub->height(), item.y());
-    EXPECT_EQ(sub->x(), item.x());
+    ASSERT_GT(item.x() + sub->width(), screen.width()) << "the fixture must run off";
+    EXPECT_EQ(sub->x() + sub->width(), screen.width());
+}
+
+// A pop-up that would run off the screen moves left and up until it fits, wherever it opens;
+// one that fits stays where it was asked to open.
+TEST_F(PopupTest, APopupThatWouldRunOffTheScreenMovesLeftAndUpUntilItFits) {
+    const QSize screen = Desktop::Instance().ScreenSize();
+    main->Window->MoveTo(screen.width() - Win(main)->width(), screen.height() - 200);
+    Click(On(main, "&Edit"));
+    Win(main)->timMouseNoMove.Fire();
+    const QPoint item = At(main, QPoint(main->HotX, main->HotY));
+    ASSERT_TRUE(Win(edit)->isVisible());
+    ASSERT_GT(item.x() + Win(edit)->width(), screen.width()) << "the fixture must run off";
+    EXPECT_EQ(Win(edit)->pos(), QPoint(screen.width() - Win(edit)->width(), item.y() + 19));
+    Click(On(main, "&Edit"));
+
+    struct Case {
+        QPoint at, expected;
+    };
+    const QSize size = Win(file)->size();
+    const int right = screen.width() - size.width();
+    const int bottom = screen.height() - size.height();
+    for (const Case& c :
+         {Case{{300, 200}, {300, 200}}, Case{{screen.width() - 5, 200}, {right, 200}},
+          Case{{300, screen.height() - 5}, {300, bottom}},
+          Case{{screen.width() + 50, screen.height() + 50}, {right, bottom}}}) {
+        ASSERT_TRUE(manager->ShowToolbarAt("File Menu", c.at.x(), c.at.y(), 0, nullptr));
+        EXPECT_EQ(Win(file)->pos(), c.expected) << "asked for " << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(QPoint(file->Left, file->Top), c.expected);
+        Win(file)->hide();
+    }
+}
+
+// The strip is hot, and its hint is the application's, only while the pointer is on it: what
+// the screen shows after the pointer moves off it, once pending repaints are done.
+TEST_F(PopupTest, ATearOffStripIsHotWithItsHintOnlyWhileThePointerIsOnIt) {
+    file->CaptionStyle = 1;
+    Command({"Open", "&Open"})->Hint = QStringLiteral("Open a file");
+    OpenFile();
+    TfrmTB* w = Win(file);
+    const QPoint strip = At(file, QPoint(20, 6));
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        return QColor(w->PaintBitmap.pixel(20, 6));
+    };
+    const std::string drag = "Drag here to make this menu float";
+    struct Case {
+        const char* where;
+        QPoint to;
+        std::string hint;
+    };
+    for (const Case& c : {Case{"onto an item with a hint", On(file, "&Open"), "Open a file"},
+                          Case{"onto an item without one", On(file, "E&xit"), ""},
+                          Case{"out of the menu", At(file, QPoint(w->width() + 40, 6)), ""},
+                          Case{"onto the menu bar", On(main, "&File"), ""}}) {
+        Move(strip);
+        Move(strip);
+        ASSERT_TRUE(w->isVisible()) << c.where;
+        ASSERT_TRUE(w->CaptionHot) << c.where;
+        ASSERT_EQ(shown(), SysColor(SysColour::ActiveCaption)) << c.where;
+        ASSERT_EQ(Hint(), drag) << c.where;
+        Move(c.to);
+        Move(c.to);
+        EXPECT_FALSE(w->CaptionHot) << c.where;
+        EXPECT_EQ(shown(), SysColor(SysColour::InactiveCaption)) << c.where;
+        EXPECT_EQ(Hint(), c.hint) << c.where;
+    }
+    // Closed under a resting pointer (by a key, say), the menu takes its hint along.
+    Move(strip);
+    Move(strip);
+    ASSERT_EQ(Hint(), drag);
+    w->hide();
+    EXPECT_EQ(Hint(), "");
+}
+
+// A hint leaves the status bar with what it belongs to: the strip's when a drag tears the menu
+// off (the pointer may leave the new window without moving in it), an item's when choosing it
+// closes its menu.
+TEST_F(PopupTest, TheStripsHintGoesWithTheStripAndAnItemsWithItsMenu) {
+    file->CaptionStyle = 1;
+    OpenFile();
+    TfrmTB* w = Win(file);
+    const QPoint strip = At(file, QPoint(20, 6));
+    Move(strip);
+    Move(strip);
+    ASSERT_EQ(Hint(), "Drag here to make this menu float");
+    Press(strip);
+    Move(strip + QPoint(30, 40));
+    ASSERT_EQ(file->CaptionStyle, 2) << "torn off";
+    EXPECT_EQ(Hint(), "");
+    Release(strip + QPoint(30, 40));
+    EXPECT_EQ(Hint(), "");
+    Move(At(file, QPoint(w->width() + 60, w->height() + 60)));
+    EXPECT_EQ(Hint(), "");
+
+    Command({"Cut", "Cu&t"})->Hint = QStringLiteral("Cut the selection");
+    Click(On(main, "&Edit"));
+    Win(main)->timMouseNoMove.Fire();
+    ASSERT_TRUE(Win(edit)->isVisible());
+    Move(On(edit, "Cu&t"));
+    Move(On(edit, "Cu&t"));
+    ASSERT_EQ(Hint(), "Cut the selection");
+    Click(On(edit, "Cu&t"));
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_FALSE(Win(edit)->isVisible());
+    EXPECT_EQ(Hint(), "");
 }
 
 TEST_F(PopupTest, ASubToolbarAlreadyFloatingFlashesInsteadOfOpeningAgain) {

@@ -111,6 +111,28 @@ TEST_F(WindowTest, AWindowNeverShownDoesNotRecordItsPositionAShownOneDoes) {
     EXPECT_EQ(Win(shown)->pos(), QPoint(300, 310));
 }
 
+// Positions stored for a larger screen (or a smaller scale) still show the window, inside the
+// screen's usable area; a user's drag may take it partly off again.
+TEST_F(WindowTest, AFloatingWindowStoredOffTheScreenShowsInsideIt) {
+    const QRect area = Desktop::AvailableArea(QRect(0, 0, 1, 1));
+    tbToolbar* far =
+        Toolbar("Far", {{{"A", "A"}}}, false, 2, true, {area.right() + 400, area.bottom() + 300});
+    tbToolbar* across = Toolbar("Across", {{{"B", "B"}}}, false, 2, true, {area.right() - 10, 50});
+    tbToolbar* inside = Toolbar("Inside", {{{"C", "C"}}}, false, 2, true, {100, 120});
+    CreateWindows();
+    EXPECT_EQ(Win(far)->geometry().bottomRight(), area.bottomRight());
+    EXPECT_EQ(QPoint(far->Left, far->Top), Win(far)->pos()) << "stored where it shows";
+    EXPECT_EQ(Win(across)->pos(), QPoint(area.right() + 1 - Win(across)->width(), 50));
+    EXPECT_EQ(Win(inside)->pos(), QPoint(100, 120));
+
+    const QPoint grab = At(inside, QPoint(8, 10)); // on the title, left of the close button
+    Move(grab);
+    Press(grab);
+    Move(grab - QPoint(150, 0));
+    Release(grab - QPoint(150, 0));
+    EXPECT_EQ(Win(inside)->pos(), QPoint(100 - 150, 120));
+}
+
 TEST_F(WindowTest, OnlyAUserDragDocksIntoTheCatchRectangleAndOutOfItUndocks) {
     host.show();
     // An empty top area along the host's top edge: it catches 20 px below itself.

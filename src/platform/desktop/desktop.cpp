@@ -194,6 +194,20 @@ QSize Desktop::ScreenSize() const {
     return screen ? screen->geometry().size() : QSize(640, 480);
 }
 
+QRect Desktop::AvailableArea(const QRect& rect) {
+    const QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+}
+
+QPoint Desktop::FitInside(const QRect& rect, const QRect& area) {
+    QPoint p = rect.topLeft();
+    p.rx() = std::max(std::min(p.x(), area.x() + area.width() - rect.width()), area.x());
+    p.ry() = std::max(std::min(p.y(), area.y() + area.height() - rect.height()), area.y());
+    return p;
+}
+
 // --- Stacking
 
 void Desktop::AddWindow(QWidget* topLevel) {

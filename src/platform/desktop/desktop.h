@@ -69,6 +69,13 @@ public:
     // The window's rectangle on the screen.
     static QRect WindowRect(const QWidget* window);
     QSize ScreenSize() const;
+    // The part of the screen that windows may use (without panels and docks), of the screen
+    // that holds the middle of rect, else of the primary screen.
+    static QRect AvailableArea(const QRect& rect);
+    // Where a window with rectangle rect goes to lie inside area: moved left and up until its
+    // right and bottom edges are inside, then right and down until its left and top edges are
+    // (a window larger than the area keeps its top-left corner in it).
+    static QPoint FitInside(const QRect& rect, const QRect& area);
 
     // --- Stacking of our top-level windows, the topmost last. WindowAt looks at these first.
     void AddWindow(QWidget* topLevel);
