@@ -150,5 +150,25 @@ TEST_F(ThroughTheKit, ADamagedUserFileIsKeptAsideAndTheStatusBarSaysSo) {
         << message.toStdString();
 }
 
+TEST_F(ThroughTheKit, AfterAResetTheCommandsShowTheEditorsStateAgain) {
+    SetHtml(QStringLiteral("<p><b>bold</b> text</p>"));
+    Select(0, 2);
+    auto state = [this] {
+        QStringList shown;
+        for (const char* name : {"FontName", "FontSize", "Bold", "Cut", "WordWrap", "Align Left"}) {
+            const tbCommand* c = Commands(QString::fromLatin1(name)).value(0);
+            shown << QStringLiteral("%1 %2 %3 %4")
+                         .arg(QLatin1String(name), c ? c->EditText : QString())
+                         .arg(c && c->Down)
+                         .arg(c && c->Enabled);
+        }
+        return shown.join(QStringLiteral(", ")).toStdString();
+    };
+    const std::string before = state();
+    ASSERT_TRUE(Down(QStringLiteral("Bold")));
+    ASSERT_TRUE(form->tbm->ResetToDefaults());
+    EXPECT_EQ(state(), before);
+}
+
 } // namespace
 } // namespace orrery::editor::test
