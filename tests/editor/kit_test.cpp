@@ -144,10 +144,9 @@ TEST_F(ThroughTheKit, ADamagedUserFileIsKeptAsideAndTheStatusBarSaysSo) {
     EXPECT_EQ(Toolbar(QStringLiteral("File"))->Window->pos(), stored) << "the defaults";
     EXPECT_TRUE(QFile::exists(file + QStringLiteral(".damaged")));
     const QString message = form->StatusBar->currentMessage();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("The saved toolbars in ") + file))
-        << message.toStdString();
-    EXPECT_TRUE(message.endsWith(QStringLiteral("the file was kept as MainForm.toolbars.damaged.")))
-        << message.toStdString();
+    EXPECT_EQ(message, QStringLiteral("Default toolbars in use: %1 is incomplete; kept as "
+                                      "MainForm.toolbars.damaged.")
+                           .arg(file));
 }
 
 TEST_F(ThroughTheKit, AfterAResetTheCommandsShowTheEditorsStateAgain) {
