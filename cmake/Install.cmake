@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix for hosts of the kit:
 #   lib/liborrery.so.<version> (or liborrery.a)     the kit
-#   include/orrery/<layer>/*.h                      its headers
+#   include/orrery/<layer>/*.h                      its headers (platform/version.h made by
+#                                                   the build)
 #   lib/cmake/Orrery/                               find_package(Orrery 0.2): Orrery::Orrery,
 #                                                   Orrery::orrery-defs, orrery_add_definitions
 #   lib/pkgconfig/orrery.pc                         the same for pkg-config
@@ -17,8 +18,11 @@ install(TARGETS ${export_targets} EXPORT OrreryTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orrery
-        FILES_MATCHING PATTERN "*.h")
+if(NOT ORRERY_GENERATED_INCLUDE)
+  message(FATAL_ERROR "ORRERY_GENERATED_INCLUDE is not set")
+endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/ ${ORRERY_GENERATED_INCLUDE}/
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orrery FILES_MATCHING PATTERN "*.h")
 install(EXPORT OrreryTargets NAMESPACE Orrery:: DESTINATION ${ORRERY_CMAKE_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/OrreryConfig.cmake.in

@@ -1,5 +1,7 @@
 #include "about_box.h"
 
+#include "platform/version.h"
+
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
@@ -163,9 +165,10 @@ TAboutBox::TAboutBox(QWidget* parent, const QString& meminfoPath) : QDialog(pare
     Image1->setPixmap(AboutPicture());
 
     const QColor silver(192, 192, 192);
-    Version = MakeLabel(this, "Version",
-                        QStringLiteral("Orrery %1, demo editor").arg(QStringLiteral("0.1.0")),
-                        silver, QRect(16, 112, 350, 18));
+    Version =
+        MakeLabel(this, "Version",
+                  QStringLiteral("Orrery %1, demo editor").arg(QStringLiteral(ORRERY_VERSION_STR)),
+                  silver, QRect(16, 112, 350, 18));
     Comments1 = MakeLabel(this, "Comments1",
                           QStringLiteral("Every menu and toolbar of this editor is Orrery's."),
                           Qt::white, QRect(16, 134, 350, 18));

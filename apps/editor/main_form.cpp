@@ -546,6 +546,23 @@ void TMainForm::FileOpen() {
     SelectionChange();
 }
 
+bool TMainForm::OpenFile(const QString& path) {
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    if (!info.exists()) {
+        SetFileName(absolute);
+        // Saved as its name says, like a file named in the Save As dialog.
+        m_fileFormat = rtf::formatForPath(absolute).value_or(rtf::FileFormat::Rtf);
+        return true;
+    }
+    if (!LoadFile(absolute))
+        return false;
+    SetFileName(absolute);
+    RichEdit1->document()->setModified(false);
+    SelectionChange();
+    return true;
+}
+
 bool TMainForm::FileSave() {
     if (m_fileName == kUntitled)
         return FileSaveAs();

@@ -124,6 +124,10 @@ public:
     bool FileSaveAs();
     void FilePrint();
     void FileExit();
+    // The document named on the command line: read it, or, when there is no such file yet,
+    // start an empty document under that name (the first save makes the file). False, with a
+    // message, when the file is there but cannot be read; the document stays untitled then.
+    bool OpenFile(const QString& path);
     void EditUndo();
     void EditCut();
     void EditCopy();

@@ -421,6 +421,13 @@ private:
     // from the start), so that a paragraph ending as it began is not formatted twice.
     std::optional<ParaProps> m_blockPara;
     bool m_blockHasText = false;
+    // A document read from the start makes the block a paragraph break begins only when
+    // something goes into it, in the paragraph format it has then: most paragraphs set their
+    // format at their start, and the block needs no second formatting. The last paragraph's
+    // break, with nothing after it, makes no block at all.
+    bool m_breakPending = false;
+    QTextCharFormat m_breakFormat; // the new block's character format
+    void makePendingBlock(const ParaProps& props);
 
     static QTextBlockFormat makeBlockFormat(const ParaProps& props);
 };
@@ -930,9 +937,19 @@ void Reader::addText(const QString& text) {
         addChar(c.unicode());
 }
 
+void Reader::makePendingBlock(const ParaProps& props) {
+    if (!m_breakPending)
+        return;
+    m_breakPending = false;
+    m_cursor.insertBlock(blockFormat(props), m_breakFormat);
+    m_blockPara = props;
+    m_blockHasText = false;
+}
+
 void Reader::flushText() {
     if (m_text.isEmpty())
         return;
+    makePendingBlock(m_lastTextPara);
     replaceLoneSurrogates(m_text);
     m_cursor.insertText(m_text, charFormat(m_textProps));
     m_text.clear();
@@ -951,17 +968,19 @@ void Reader::paragraphBreak() {
     if (m_state.destination != Destination::Text)
         return;
     flushText();
-    setBlockFormat(m_state.para);
     const QTextCharFormat& format = charFormat(m_state.chars);
+    if (m_mode == Mode::Document && m_breakPending) {
+        // An empty paragraph: its block is made now, in its own formats.
+        m_breakFormat = format;
+        makePendingBlock(m_state.para);
+    }
+    setBlockFormat(m_state.para);
     const bool empty = m_mode == Mode::Document ? !m_blockHasText : m_cursor.block().length() <= 1;
     if (empty)
         m_cursor.setBlockCharFormat(format);
     if (m_mode == Mode::Document) {
-        // The next paragraph most often keeps this one's formatting; it is given it now and
-        // formatted again at its end only when that turns out wrong.
-        m_cursor.insertBlock(blockFormat(m_state.para), format);
-        m_blockPara = m_state.para;
-        m_blockHasText = false;
+        m_breakPending = true;
+        m_breakFormat = format;
     } else {
         m_cursor.insertBlock(QTextBlockFormat(), format);
         m_blockHasText = m_cursor.block().length() > 1;
@@ -977,15 +996,9 @@ void Reader::finish() {
     if (m_paragraphHasText) {
         setBlockFormat(m_lastTextPara);
     } else if (m_paragraphBreaks > 0) {
-        // Every paragraph ends with \par, the last one too: the empty block after it is not
-        // part of the document. Removing it merges the two blocks into one with the empty
-        // block's formats, so the last paragraph's are put back.
-        const QTextBlock last = m_cursor.block().previous();
-        const QTextBlockFormat format = last.blockFormat();
-        const QTextCharFormat chars = last.charFormat();
-        m_cursor.deletePreviousChar();
-        m_cursor.setBlockFormat(format);
-        m_cursor.setBlockCharFormat(chars);
+        // Every paragraph ends with \par, the last one too: the empty paragraph after it is
+        // not part of the document, and its block was never made.
+        m_breakPending = false;
     } else {
         setBlockFormat(m_state.para);
     }
@@ -1128,11 +1141,7 @@ ReadReport readRtf(QByteArrayView rtf, QTextDocument* document, const ReadProgre
     document->setUndoRedoEnabled(false);
     document->clear();
     QTextCursor cursor(document);
-    // One change for the whole read: the document tells its layout and cursors once, at the
-    // end, instead of at every run of text.
-    cursor.beginEditBlock();
     const ReadReport report = Reader(rtf, cursor, Mode::Document, progress).run();
-    cursor.endEditBlock();
     document->setUndoRedoEnabled(undo);
     return report;
 }

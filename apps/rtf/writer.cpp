@@ -265,9 +265,11 @@ void Writer::writeBlock(const QTextBlock& block) {
     } else {
         int open = -1; // the format of the run being written
         const QByteArray* openWords = nullptr;
-        // One copy of the paragraph's text rather than one per fragment.
+        // One copy of the paragraph's text rather than one per fragment. The fragments follow
+        // each other through it: their offsets are summed, not looked up, which costs a walk
+        // of the document's fragment tree each.
         const QString text = block.text();
-        const int start = block.position();
+        qsizetype offset = 0;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int index = fragment.charFormatIndex();
@@ -285,7 +287,9 @@ void Writer::writeBlock(const QTextBlock& block) {
                 }
                 open = index;
             }
-            writeText(QStringView(text).sliced(fragment.position() - start, fragment.length()));
+            const qsizetype length = std::min<qsizetype>(fragment.length(), text.size() - offset);
+            writeText(QStringView(text).sliced(offset, length));
+            offset += length;
         }
         if (openWords)
             put('}');

@@ -13,13 +13,16 @@
 //                             AreaBitmap; a toolbar past the area's end is cut off
 //   Input (dock_input.cpp)    AreaMouseMove, the presses and releases, the pop-up chain of a
 //                             docked menu bar, keys for the hot toolbar
+//   Dropping (dock_drop.cpp)  dragged commands offered to the docked toolbar under the point
 //
 // Terms: a horizontal area is aligned daTop or daBottom, a vertical one daLeft or daRight.
 // Along is the direction of the area's edge, across the other; across is measured from the
 // form's edge. Rows count inwards from the form's edge (row 0 lies next to it).
 
 #include "platform/canvas.h"
+#include "platform/desktop/drag_session.h"
 #include "platform/desktop/hint_area.h"
+#include "platform/desktop/key_message.h"
 #include "platform/desktop/mouse_message.h"
 
 #include <QImage>
@@ -39,7 +42,10 @@ enum class TTBDAAlign { daTop, daBottom, daLeft, daRight };
 // Where a point across the rows falls.
 enum class DropAnswer { NewRowBefore, JoinRow, NewRowAfter };
 
-class TToolbarDockArea : public QWidget, public MouseReceiver {
+class TToolbarDockArea : public QWidget,
+                         public MouseReceiver,
+                         public KeyboardReceiver,
+                         public DropTarget {
     Q_OBJECT
 public:
     // A child of owner (the host form), aligned daTop with thickness 0.
@@ -130,6 +136,9 @@ public:
     // hands presses and releases to the mouse engine.
     // Hot tracking; the area holds the capture among our windows while the mouse is over it.
     void AreaMouseMove(const MouseMessage& message);
+    // A move the keys make (the hot item stepping along a docked toolbar), taken even while
+    // real moves are ignored.
+    void KeyboardMove(const QPoint& point);
     // A press on an item goes to the engine; one on a toolbar outside its items drags it.
     void AreaLButtonDown(const MouseMessage& message);
     void AreaLButtonUp(const MouseMessage& message);
@@ -147,11 +156,22 @@ public:
 
     // MouseReceiver
     void MouseInput(const MouseMessage& message) override;
+    // KeyboardReceiver: the keys while the area has the keyboard (a docked menu bar or toolbar
+    // driven by the keys) go to the hot toolbar's window.
+    void KeyInput(const KeyMessage& key) override;
+
+    // DropTarget: what is dragged over the area goes to the window of the first docked toolbar
+    // whose bounds hold the point, at that toolbar's coordinates, and its answer is the
+    // area's. Over no toolbar nothing is accepted (and the caret goes), and a drop does
+    // nothing.
+    void DragOver(DragSource& source, const QPoint& point, DragState state, bool& accept) override;
+    void DragDrop(DragSource& source, const QPoint& point) override;
+    // The first docked toolbar whose DockBounds hold the point (client coordinates), or null.
+    tbToolbar* ToolbarAt(const QPoint& point) const;
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // ArrangeRows without invalidating; whether rows, offsets or the thickness changed.

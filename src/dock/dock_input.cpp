@@ -4,7 +4,7 @@
 //   Presses           AreaLButtonDown (to the engine, or dragging a toolbar), AreaLButtonUp
 //   Right button      AreaRButtonUp
 //   Helpers           UpdateCursor, ClosePopups, PopupUnderPoint, the point conversions
-//   Events            MouseInput, event, keyPressEvent
+//   Events            MouseInput, event, KeyInput
 
 #include "dock/dock_area.h"
 
@@ -201,16 +201,12 @@ void TToolbarDockArea::AreaLButtonDown(const MouseMessage& m) {
     const QPoint screen = mapToGlobal(m.Pos());
     if (!desktop.Capture())
         SendMouseMoveUnderCursor();
-    // An open edit field or drop-down list of a docked toolbar takes the press, or closes.
-    for (tbToolbar* t : DockedToolbars) {
-        if (!t->EditCommand)
-            continue;
-        if (ForwardToOpenEditor(t, m, screen))
+    // An open edit field or drop-down list, of whichever toolbar, takes the press, or closes.
+    if (tbToolbar* editing = WindowShared::EditingToolbar) {
+        if (ForwardToOpenEditor(editing, m, screen))
             return;
-        if (Engine().CommitEdit)
-            Engine().CommitEdit(t);
+        CloseOpenEditor(editing);
         SendMouseMoveUnderCursor();
-        break;
     }
     if (desktop.WindowAt(screen) != this) {
         // The area held the capture and the press is elsewhere: it closes what the area has
@@ -336,16 +332,17 @@ bool TToolbarDockArea::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-// Keys go to the hot toolbar's window, as if pressed there.
-void TToolbarDockArea::keyPressEvent(QKeyEvent* event) {
-    if (HotToolbar && HotToolbar->Window) {
-        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                       event->isAutoRepeat(), ushort(event->count()));
-        QCoreApplication::sendEvent(HotToolbar->Window, &copy);
-        event->setAccepted(copy.isAccepted());
+void TToolbarDockArea::KeyboardMove(const QPoint& point) {
+    if (Desktop::Instance().BlockedByModal(this))
         return;
-    }
-    QWidget::keyPressEvent(event);
+    Desktop::HandlerScope scope;
+    AreaMouseMove(MouseMessage{MouseMsg::MouseMove, 0, point.x(), point.y()});
+}
+
+// While the area has the keyboard, a key goes to the hot toolbar's window, as if pressed there.
+void TToolbarDockArea::KeyInput(const KeyMessage& key) {
+    if (key.msg == KeyMsg::KeyDown && HotToolbar && HotToolbar->Window)
+        HotToolbar->Window->FormKeyDown(key.key, key.Shift());
 }
 
 } // namespace orrery

@@ -17,6 +17,8 @@
 #include "paint/primitives.h"
 #include "platform/canvas.h"
 #include "platform/desktop/desktop.h"
+#include "window/drop_down.h"
+#include "window/edit_field.h"
 #include "window/mouse_form.h"
 #include "window/shared_state.h"
 #include "window/toolbar_window.h"
@@ -27,11 +29,6 @@
 #include <algorithm>
 
 namespace orrery {
-
-EngineSeam& Engine() {
-    static EngineSeam seam;
-    return seam;
-}
 
 namespace {
 
@@ -502,12 +499,12 @@ void CatchUpWithTheMouse() {
 // when the window went away meanwhile).
 bool PressReachesOpenEditor(const QPointer<TfrmTB>& w, tbToolbar& t, const MouseMessage& m,
                             const QPoint& screen) {
-    if (!t.EditCommand /* or an open drop-down list */)
+    const TfrmDD* list = WindowShared::DropDownForm;
+    if (!t.EditCommand && !(list && list->isVisible()))
         return false;
     if (ForwardToOpenEditor(&t, m, screen))
         return true;
-    if (Engine().CommitEdit)
-        Engine().CommitEdit(&t);
+    CloseOpenEditor(&t);
     SendMouseMoveUnderCursor();
     return !w || !w->Toolbar;
 }
@@ -613,8 +610,7 @@ bool PressOnHotItemParts(TfrmTB& w, tbToolbar& t, const MouseMessage& m, const Q
         w.IsInEditBox(RectLTRB(t.HotX, t.HotY, t.HotX + itemWidth, t.HotY + 19), *command,
                       m.Pos())) {
         if (!command->ReadOnly) {
-            if (Engine().OpenEdit)
-                Engine().OpenEdit(&t, command);
+            w.OpenEdit(command);
             return true;
         }
         onBox = true; // the list opens instead of the field
@@ -644,8 +640,7 @@ bool PressOnHotItemParts(TfrmTB& w, tbToolbar& t, const MouseMessage& m, const Q
             const int listTop = BottomOf(arrow) - 1;
             const int listWidth = command->EditWidth + 11 +
                                   QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-            if (Engine().OpenDropDown)
-                Engine().OpenDropDown(&t, command, listLeft, listTop, listWidth);
+            w.OpenDropDown(listLeft, listTop, &t, listWidth);
             return true;
         }
     }
@@ -924,7 +919,15 @@ void ClickAtCursor() {
 }
 
 bool ForwardToOpenEditor(tbToolbar* t, const MouseMessage& m, const QPoint& screen) {
-    return Engine().ForwardToEditor && Engine().ForwardToEditor(t, m, screen);
+    return t && t->Window && t->Window->ForwardToEditor(m, screen);
+}
+
+// The edit field keeps what was typed; the list chooses its selected line.
+void CloseOpenEditor(tbToolbar* t) {
+    if (t && t->Window && t->Window->ed->isVisible())
+        t->Window->CommitEdit();
+    else if (WindowShared::DropDownForm && WindowShared::DropDownForm->isVisible())
+        WindowShared::DropDownForm->ChooseFromList();
 }
 
 } // namespace orrery

@@ -14,8 +14,6 @@
 #include <QChar>
 #include <QPoint>
 
-#include <functional>
-
 namespace orrery {
 
 class Canvas;
@@ -52,22 +50,14 @@ void ClickAtCursor();
 
 // An open edit field or drop-down list takes the message when the point lies on it.
 bool ForwardToOpenEditor(tbToolbar* toolbar, const MouseMessage& message, const QPoint& screen);
+// A press elsewhere closes what is open: the toolbar's edit field (keeping its text), else the
+// drop-down list (choosing its selected line).
+void CloseOpenEditor(tbToolbar* toolbar);
 
 // While customising, a press on an item that turned into a drag: the command under the press
 // point (toolbar coordinates) leaves the toolbar and travels on as a drag of the Customise
 // dialog's command list, to be dropped on a toolbar or nowhere (then it is gone from the
 // toolbar).
 void DragCommandOffToolbar(tbToolbar* toolbar, const QPoint& pressPoint);
-
-// Where the engine meets the parts that later layers bring: edit fields and drop-down lists.
-// Unset hooks do nothing.
-struct EngineSeam {
-    std::function<void(tbToolbar*, tbCommand*)> OpenEdit;
-    // left, top (screen), width of the list.
-    std::function<void(tbToolbar*, tbCommand*, int, int, int)> OpenDropDown;
-    std::function<void(tbToolbar*)> CommitEdit;
-    std::function<bool(tbToolbar*, const MouseMessage&, const QPoint&)> ForwardToEditor;
-};
-EngineSeam& Engine();
 
 } // namespace orrery

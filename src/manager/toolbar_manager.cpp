@@ -65,6 +65,7 @@ TToolbarManager::TToolbarManager(QWidget* owner) : QObject(owner), m_owner(owner
     if (ManagerShared::ManagerCount++ == 0) {
         try {
             ManagerShared::HandleList = std::make_unique<QList<ManagerShared::HandleEntry>>();
+            ManagerShared::DropDown();
             ManagerShared::Mouse();
             ManagerShared::EditForm = nullptr;
         } catch (...) {
@@ -205,24 +206,6 @@ bool TToolbarManager::Load(const QString& commandsFile) {
     return true;
 }
 
-void TToolbarManager::Activate() {
-    AppActive = true;
-    try {
-        OldOnActivate();
-    } catch (...) {
-        WriteLog(QStringLiteral("Error OldActivating"));
-    }
-}
-
-void TToolbarManager::DeActivate() {
-    AppActive = false;
-    OldOnDeactivate();
-}
-
-void TToolbarManager::Hint() {
-    OldOnHint();
-}
-
 // --- Command state
 
 namespace {
@@ -347,6 +330,12 @@ void TToolbarManager::EditChanged(const QString& category, const QString& comman
                       oldText, newText);
     if (alive)
         emit editChanged(category, command, oldText, newText);
+}
+
+void TToolbarManager::Dropdown(const QString& category, const QString& command,
+                               QStringList& values) {
+    if (OnDropdown)
+        OnDropdown(this, category, command, values);
 }
 
 // --- Docking
@@ -551,16 +540,6 @@ void TToolbarManager::ReportUserDefinitions(const QString& line) {
         if (auto* bar = m_owner->findChild<QStatusBar*>())
             bar->showMessage(line);
     emit userDefinitionsProblem(line);
-}
-
-void TToolbarManager::Subclass() {
-    KeyboardHook = true;
-    WriteLog(QStringLiteral("Subclassed"));
-}
-
-void TToolbarManager::Unsubclass() {
-    WriteLog(QStringLiteral("UnSubclassing 5"));
-    KeyboardHook = false;
 }
 
 } // namespace orrery

@@ -11,6 +11,8 @@
 #include "model/catalogue.h"
 #include "model/toolbars.h"
 #include "platform/application.h"
+#include "platform/desktop/key_message.h"
+#include "platform/shortcut.h"
 #include "window/shared_state.h"
 #include "window/window_owner.h"
 
@@ -40,7 +42,7 @@ using TOnEditChanged =
 using TOnDropdown = std::function<void(TToolbarManager* Sender, QString strCategory,
                                        QString strCommand, QStringList& slValues)>;
 
-class TToolbarManager : public QObject, public ToolbarWindowOwner {
+class TToolbarManager : public QObject, public ToolbarWindowOwner, public KeyHook {
     Q_OBJECT
 public:
     // owner is the host form (or, for the short-lived managers of context menus, a toolbar
@@ -74,6 +76,8 @@ public:
     bool IsLoaded() const { return m_loaded; }
 
     // The application's handlers while loaded (they call on to the ones found at loading).
+    // Going to the background hides the floating titled toolbars and the drop-down list;
+    // coming back shows those toolbars again.
     void Activate();
     void DeActivate();
     void Hint();
@@ -155,10 +159,32 @@ public:
                          bool down) override;
     void EditChanged(const QString& category, const QString& command, const QString& oldText,
                      const QString& newText, EditSource source) override;
+    void Dropdown(const QString& category, const QString& command, QStringList& values) override;
 
-    // Host hooks; Subclass runs at creation, Unsubclass at destruction or when the host closes.
+    // --- Host hooks (host_hooks.cpp). Subclass runs at creation and installs the keyboard
+    // hook (every key of the application passes it first) and the host window's filter (the
+    // menu key, closing); Unsubclass runs at destruction, or when the host closes.
     void Subclass();
     void Unsubclass();
+    // KeyHook: finds the manager of the window with the keyboard (a host, or the owner
+    // of a toolbar window) and lets HandleShortcut use the key.
+    bool KeyboardHookProc(const KeyMessage& key, QWidget* foreground) override;
+    bool WouldUse(const KeyMessage& key, QWidget* foreground) const override;
+    // Tab, Return and Escape end an open drop-down list or edit field; a command shortcut
+    // chooses its command (execute is false for the key's release, which is used up all the
+    // same). Returns whether the key was used.
+    static bool HandleShortcut(TToolbarManager* manager, const KeyMessage& key, bool execute);
+    // Alt, F10 and Alt+character: the character's menu-bar item opens, else the menu bar's
+    // first item becomes hot.
+    static void MenuKey(TToolbarManager* manager, QChar character);
+    static bool OwnsWindow(const TToolbarManager* manager, const QWidget* window);
+    // The manager whose host or toolbar window that is: the host's first, else the first
+    // manager (in handle-list order) owning it.
+    static TToolbarManager* ManagerOfWindow(const QWidget* window);
+    // The command whose shortcut the key is, searched on every toolbar with a window in list
+    // order, each toolbar's groups and their commands from the last to the first. Disabled
+    // commands are passed over. Null when none; toolbar is set to where it was found.
+    tbCommand* FindShortcut(TShortCut shortCut, tbToolbar** toolbar = nullptr) const;
 
     std::unique_ptr<tbCategories> Categories;
     std::unique_ptr<tbToolbars> Toolbars;
@@ -192,6 +218,7 @@ private:
     QPointer<QWidget> m_owner;
     bool m_loaded = false;
     bool m_chainedHandlers = false;
+    std::unique_ptr<QObject> m_hostFilter;
     QString m_defaultsFile; // what Load was given
     std::unique_ptr<UserDefinitions> m_user;
     bool m_locked = false;

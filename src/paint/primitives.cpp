@@ -7,10 +7,12 @@
 
 #include <QCache>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHashFunctions>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace orrery {
 namespace {
@@ -173,6 +175,11 @@ struct PreparedLine {
     int ascent = 0;
     qreal underlineFrom = 0; // the accelerator's extent along the line; empty when none
     qreal underlineTo = 0;
+    // The shaped glyphs of text, made on first drawing: drawing them again costs no shaping.
+    // Their positions lie on a baseline glyphAscent below their origin.
+    QList<QGlyphRun> glyphs;
+    qreal glyphAscent = 0;
+    bool shaped = false;
 };
 
 struct LineKey {
@@ -187,8 +194,8 @@ size_t qHash(const LineKey& key, size_t seed = 0) {
 }
 
 // '&' marks the next character as the accelerator and is not shown; "&&" shows one '&'.
-const PreparedLine& Prepared(const QFont& font, const QString& text, Mnemonics mnemonics) {
-    static QCache<LineKey, PreparedLine> cache(4096);
+PreparedLine& Prepared(const QFont& font, const QString& text, Mnemonics mnemonics) {
+    static QCache<LineKey, PreparedLine> cache(1 << 16);
     LineKey key{font, text, mnemonics};
     if (PreparedLine* hit = cache.object(key))
         return *hit;
@@ -222,9 +229,23 @@ const PreparedLine& Prepared(const QFont& font, const QString& text, Mnemonics m
     return *line;
 }
 
+// The line shaped once, the way drawing it as text shapes it.
+void Shape(const QFont& font, PreparedLine& line) {
+    line.shaped = true;
+    QTextLayout layout(line.text, font);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine text = layout.createLine();
+    layout.endLayout();
+    if (!text.isValid())
+        return;
+    line.glyphs = layout.glyphRuns();
+    line.glyphAscent = text.ascent();
+}
+
 // One line, left-aligned and vertically centred in rect and clipped to it; in opaque mode the
 // text's own extent takes the background first.
-void DrawLine(QPainter& painter, const QFont& font, const QRect& rect, const PreparedLine& line) {
+void DrawLine(QPainter& painter, const QFont& font, const QRect& rect, PreparedLine& line) {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     const QFontMetrics metrics(font);
@@ -237,7 +258,17 @@ void DrawLine(QPainter& painter, const QFont& font, const QRect& rect, const Pre
     }
     if (painter.backgroundMode() == Qt::OpaqueMode)
         painter.fillRect(extent.intersected(QRectF(rect)), painter.background());
-    painter.drawText(QPointF(rect.x(), top + line.ascent), line.text);
+    // Shaped for one device pixel per logical pixel: at other ratios the text is laid out for
+    // the device as it is drawn.
+    if (RatioOf(painter) == 1.0) {
+        if (!line.shaped)
+            Shape(font, line);
+        const QPointF origin(rect.x(), top + line.ascent - line.glyphAscent);
+        for (const QGlyphRun& run : line.glyphs)
+            painter.drawGlyphRun(origin, run);
+    } else {
+        painter.drawText(QPointF(rect.x(), top + line.ascent), line.text);
+    }
     if (line.underlineTo > line.underlineFrom) {
         const qreal ratio = RatioOf(painter);
         const qreal y = qRound((top + metrics.ascent() + metrics.underlinePos()) * ratio) / ratio;

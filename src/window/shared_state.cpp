@@ -2,6 +2,7 @@
 
 #include "window/context_menu_host.h"
 #include "window/customise_form.h"
+#include "window/drop_down.h"
 #include "window/mouse_form.h"
 #include "window/window_owner.h"
 
@@ -10,6 +11,7 @@ namespace orrery {
 tbToolbar* WindowShared::CreatingToolbar = nullptr;
 TfrmMouse* WindowShared::MouseForm = nullptr;
 TfrmDD* WindowShared::DropDownForm = nullptr;
+tbToolbar* WindowShared::EditingToolbar = nullptr;
 CustomiseForm* WindowShared::EditForm = nullptr;
 ContextMenuBuilder* WindowShared::ContextMenus = nullptr;
 
@@ -19,6 +21,12 @@ TfrmMouse& WindowShared::Mouse() {
     if (!MouseForm)
         MouseForm = new TfrmMouse;
     return *MouseForm;
+}
+
+TfrmDD& WindowShared::DropDown() {
+    if (!DropDownForm)
+        DropDownForm = new TfrmDD;
+    return *DropDownForm;
 }
 
 bool WindowShared::IgnoringMouse() {

@@ -12,7 +12,10 @@
 //                                TearOff, the right button, modal dialogs
 //   Context menus and removal    WMRButtonUp, ShowToolbarsMenu, ShowCommandMenu, Del
 //   Drop target                  FormDragOver, FormDragDrop, the caret and its timer
-//   Input                        MouseInput, event, closeEvent
+//   Input                        MouseInput, KeyInput, event, closeEvent
+//
+// The edit field and the drop-down list are in toolbar_editing.cpp, keyboard navigation in
+// toolbar_keys.cpp.
 
 #include "window/toolbar_window.h"
 
@@ -32,6 +35,8 @@
 #include "platform/messagebox.h"
 #include "window/context_menu_host.h"
 #include "window/customise_form.h"
+#include "window/drop_down.h"
+#include "window/edit_field.h"
 #include "window/mouse_form.h"
 #include "window/shared_state.h"
 #include "window/window_owner.h"
@@ -45,6 +50,7 @@
 #include <algorithm>
 
 namespace orrery {
+
 namespace {
 
 // The window as the painter sees it.
@@ -142,6 +148,8 @@ TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     const QFont font = ToolbarFontFrom(host ? host->font() : QApplication::font());
     setFont(font);
     m_canvas.SetFont(font);
+    ed = new TEditField(this);
+    ed->setFont(font);
 
     if (!Toolbar)
         return;
@@ -162,6 +170,16 @@ void TfrmTB::Detach() {
     if (m_destroying && !Toolbar && !m_owner)
         return;
     m_destroying = true;
+    Desktop& desktop = Desktop::Instance();
+    // The edit field keeps what was typed; the list forgets the toolbar.
+    if (desktop.KeyboardFocus() == this || desktop.KeyboardFocus() == ed)
+        desktop.SetKeyboardFocus(nullptr);
+    if (Toolbar) {
+        if (WindowShared::DropDownForm)
+            WindowShared::DropDownForm->Forget(Toolbar);
+        if (WindowShared::EditingToolbar == Toolbar)
+            WindowShared::EditingToolbar = nullptr;
+    }
     timMouseNoMove.SetEnabled(false);
     timerFlash.SetEnabled(false);
     timCaretKill.SetEnabled(false);
@@ -173,7 +191,6 @@ void TfrmTB::Detach() {
         ChildPopup->ParentPopup = nullptr;
     ParentPopup = nullptr;
     ChildPopup = nullptr;
-    Desktop& desktop = Desktop::Instance();
     if (desktop.Capture() == this)
         desktop.ReleaseCapture();
     if (WindowShared::MouseForm) {
@@ -468,6 +485,7 @@ void TfrmTB::setVisible(bool visible) {
         FormShow();
         Desktop::Instance().BringToFront(this);
     } else if (!visible && was) {
+        LeaveKeyboard();
         QWidget::setVisible(false);
         // A hidden window tracks nothing: it lets go of the mouse.
         if (Desktop::Instance().Capture() == this)
@@ -520,6 +538,18 @@ void TfrmTB::FormShow() {
         Toolbar->WasShown = true;
     ChildPopup = nullptr;
     ChildActive = false;
+    // A pop-up that shows takes the keyboard, so that the keys drive the menu that just
+    // opened, whether the mouse or the keyboard opened it.
+    if (Toolbar && Toolbar->CaptionStyle < 2 && m_owner)
+        Desktop::Instance().SetKeyboardFocus(this);
+}
+
+void TfrmTB::LeaveKeyboard() {
+    Desktop& desktop = Desktop::Instance();
+    if (Toolbar && Toolbar->EditCommand && ed->isVisible())
+        CommitEdit();
+    if (desktop.KeyboardFocus() == this)
+        desktop.SetKeyboardFocus(nullptr);
 }
 
 // A cascade of menus closes from the inside out: a hidden pop-up hides its parent when that is
@@ -552,17 +582,22 @@ void TfrmTB::FormHide() {
         child->hide();
     }
     ChildActive = false;
-    // An open drop-down list closes with its current choice once there is one.
+    if (WindowShared::DropDownForm && WindowShared::DropDownForm->isVisible())
+        WindowShared::DropDownForm->ChooseFromList();
 }
 
 // --- Focus, repaint, dock number
 
-void TfrmTB::ReturnFocusToHost() {
+void TfrmTB::ReturnFocusToHost(FocusReturn mode) {
     const tbToolbar* t = Toolbar;
     if (m_destroying || !m_owner || !t)
         return;
-    if (t->EditCommand || t->IsMainMenu || t->CaptionStyle != 2 || IsFloatingMenu(*t))
+    if (t->EditCommand || (t->IsMainMenu && mode == FocusReturn::Normal) || t->CaptionStyle != 2 ||
+        IsFloatingMenu(*t))
         return;
+    if (WindowShared::DropDownForm && WindowShared::DropDownForm->isVisible())
+        return;
+    Desktop::Instance().SetKeyboardFocus(nullptr);
     QWidget* host = HostForm();
     if (host && host->isVisible() && QApplication::activeWindow() != host->window())
         host->activateWindow();
@@ -618,8 +653,7 @@ void TfrmTB::PaintWindow(const QRect& update) {
         const QSize needed(int(w * ratio + 0.5), int(h * ratio + 0.5));
         if (PaintBitmap.isNull() || PaintBitmap.width() < needed.width() ||
             PaintBitmap.height() < needed.height() || PaintBitmap.devicePixelRatio() != ratio) {
-            QImage grown(needed.expandedTo(PaintBitmap.size()),
-                         QImage::Format_ARGB32_Premultiplied);
+            QImage grown(needed.expandedTo(PaintBitmap.size()), QImage::Format_RGB32);
             grown.setDevicePixelRatio(ratio);
             grown.fill(SysColor(SysColour::BtnFace));
             PaintBitmap = grown;
@@ -802,6 +836,8 @@ void TfrmTB::paintEvent(QPaintEvent* event) {
         const QImage part(PaintBitmap.constScanLine(inside.y()) + inside.x() * 4, inside.width(),
                           inside.height(), PaintBitmap.bytesPerLine(), PaintBitmap.format());
         QPainter painter(this);
+        // The bitmap is opaque: copied, not blended.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QRectF(update.topLeft(), QSizeF(inside.size()) / ratio), part);
     }
     m_invalid -= event->region();
@@ -1335,6 +1371,12 @@ void TfrmTB::MouseInput(const MouseMessage& message) {
         WMRButtonUp(message);
         break;
     }
+}
+
+void TfrmTB::KeyInput(const KeyMessage& key) {
+    if (!Toolbar || m_destroying || key.msg != KeyMsg::KeyDown)
+        return;
+    FormKeyDown(key.key, key.Shift());
 }
 
 bool TfrmTB::event(QEvent* event) {

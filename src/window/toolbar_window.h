@@ -14,14 +14,19 @@
 //   Pop-up chain and choice ClearHot, CloseChildPopup, FireCommand, FlashToolbar, the timers
 //   Context menus, removal  the right button's release, the two built-in menus, Del
 //   Drop target             commands dragged from the Customise dialog, the insertion caret
+//   Edit fields and lists   OpenEdit, CommitEdit, OpenDropDown, forwarding to them
+//   Keyboard navigation     FormKeyDown (toolbar_keys.cpp)
 //
 // Mouse input reaches the window through Desktop's entry point (MouseInput) and goes to the
-// mouse engine; the engine calls back into the window for the window's parts.
+// mouse engine; the engine calls back into the window for the window's parts. Keys reach the
+// window while it holds Desktop's keyboard focus (KeyInput), and FormKeyDown turns them into
+// mouse input for the engine.
 
 #include "paint/surface.h"
 #include "platform/canvas.h"
 #include "platform/desktop/drag_session.h"
 #include "platform/desktop/hint_area.h"
+#include "platform/desktop/key_message.h"
 #include "platform/desktop/mouse_message.h"
 #include "platform/desktop/timer.h"
 
@@ -33,6 +38,7 @@
 
 namespace orrery {
 
+class TEditField;
 class TToolbarDockArea;
 class ToolbarWindowOwner;
 struct HitTestCache;
@@ -68,7 +74,7 @@ QRect ToolbarWindowItemsRect(const tbToolbar& toolbar, const QSize& size);
 // height of 15 pixels.
 QFont ToolbarFontFrom(QFont font);
 
-class TfrmTB : public QWidget, public MouseReceiver, public DropTarget {
+class TfrmTB : public QWidget, public MouseReceiver, public KeyboardReceiver, public DropTarget {
     Q_OBJECT
 public:
     // Shows WindowShared::CreatingToolbar. A manager owns the window (owner); a window owned by
@@ -97,6 +103,8 @@ public:
     bool ChildActive = false;
 
     HintArea pbTooltip;
+    // The edit field, hidden while no edit item is being typed into.
+    TEditField* ed = nullptr;
     Timer timMouseNoMove{200};
     Timer timerFlash{200};
     Timer timCaretKill{50, true};
@@ -121,8 +129,11 @@ public:
     void RestoreFloatingSize(int width, int height);
     int SideMargin() const;
     int TopMargin() const;
-    // Gives the keyboard focus back to the host form and its focus control.
-    void ReturnFocusToHost();
+    // Gives the keyboard focus back to the host form and its focus control. Nothing happens for
+    // a menu bar (unless asked for it), a pop-up or tear-off menu, a window without a title
+    // caption, while an edit field or the drop-down list is open.
+    enum class FocusReturn { Normal, AlsoFromMainMenu };
+    void ReturnFocusToHost(FocusReturn mode = FocusReturn::Normal);
     // Repaints the toolbar where it shows, or records it while the manager is updating.
     void RepaintToolbar();
     // 1-based number of the host's dock area that holds the toolbar; 0 when none.
@@ -202,6 +213,25 @@ public:
     void DragOver(DragSource& source, const QPoint& point, DragState state, bool& accept) override;
     void DragDrop(DragSource& source, const QPoint& point) override;
 
+    // --- Edit fields and the drop-down list
+    // Places the edit field over the hot edit item's box and gives it the keyboard.
+    void OpenEdit(tbCommand* command);
+    // Closes the edit field, stores its text in the command and raises OnEditChanged when the
+    // text changed.
+    void CommitEdit();
+    // Fills the drop-down list through OnDropdown and shows it at (left, top) on the screen,
+    // that wide, for the hot command of toolbar; nothing opens for an empty list.
+    void OpenDropDown(int left, int top, tbToolbar* toolbar, int width);
+    // An open edit field or drop-down list takes the message when the screen point lies on it.
+    bool ForwardToEditor(const MouseMessage& message, const QPoint& screen);
+
+    // --- Keyboard navigation: arrows and Tab move the hot item, Return and the arrows open
+    // and choose, Escape closes a pop-up, a letter presses the item it marks.
+    void FormKeyDown(int key, bool shift);
+
+    // KeyboardReceiver: the key-down of every key while the window has the keyboard.
+    void KeyInput(const KeyMessage& key) override;
+
     // The measured item positions of the hit test, kept while the layout stays the same.
     HitTestCache& HitCache() const;
 
@@ -236,6 +266,18 @@ private:
     void FormShow();
     void FormHide();
     void KeepOnScreen();
+    // The window hides: an open edit field closes, and the keyboard goes back to the host.
+    void LeaveKeyboard();
+
+    // Steps of FormKeyDown; each returns whether it ended the handling.
+    bool EditFieldKey(int key);
+    int RemapForArrangement(int key) const;
+    bool EscapeKey();
+    bool MoveByKey(int key, bool shift);
+    bool PressByKey(int key);
+    // Keyboard-generated mouse input at a point of the window (floating) or of its toolbar in
+    // the dock area (docked): the window or area takes the keyboard first.
+    void GenerateMove(const QPoint& toolbarPoint);
     void ApplyWindowKind();
     struct CaptionState {
         int style = -1;
@@ -262,6 +304,8 @@ private:
     bool m_destroying = false;
     bool m_showing = false;
     bool m_changingKind = false;
+    // Where the keyboard was before the edit field took it.
+    QPointer<QWidget> m_keyboardBeforeEdit;
 };
 
 } // namespace orrery

@@ -5,6 +5,7 @@
 // no toolbars by name, raises no events and gives the focus to no one.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -47,6 +48,8 @@ public:
     virtual void RefreshCommand(tbCommand* command, bool relayout) = 0;
     virtual TfrmTB* ShowToolbarAt(const QString& toolbarName, int x, int y, int captionStyle,
                                   TfrmTB* parentWindow) = 0;
+    // Raises OnDropdown: the host fills values with the lines of the list.
+    virtual void Dropdown(const QString& category, const QString& command, QStringList& values) = 0;
     // Whether the user has locked the toolbars: no toolbar may then be moved, docked, undocked
     // or resized by the mouse. Never, unless the owner offers the lock.
     virtual bool ToolbarsLocked() const { return false; }

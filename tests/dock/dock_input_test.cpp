@@ -1,11 +1,13 @@
 // The dock area's mouse: hot tracking over docked toolbars and the capture it holds meanwhile,
 // presses and releases through the mouse engine, the grab handle starting a move, the pop-up
-// chain of a docked menu bar, the right release, and keys for the hot toolbar. All of it
-// through the kit's one mouse entry point.
+// chain of a docked menu bar, the right release, keys for the hot toolbar, and the edit fields
+// and drop-down lists of docked items. All of it through the kit's one mouse and key entry
+// points.
 
 #include "dock_fixture.h"
 
-#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 
 using namespace orrery;
 using namespace orrery::test;
@@ -27,19 +29,6 @@ protected:
     }
 
     TToolbarDockArea* top = nullptr;
-};
-
-// Records the keys a widget receives.
-class KeySpy : public QObject {
-public:
-    std::vector<int> keys;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress)
-            keys.push_back(static_cast<QKeyEvent*>(event)->key());
-        return false;
-    }
 };
 
 } // namespace
@@ -346,46 +335,169 @@ TEST_F(DockInput, TheRightReleaseRecordsTheHotStateForTheContextMenus) {
     EXPECT_EQ(top->HotToolbar, nullptr);
 }
 
-TEST_F(DockInput, KeysGoToTheHotToolbarsWindow) {
+TEST_F(DockInput, WhileTheAreaHasTheKeyboardKeysDriveItsHotToolbar) {
     tbToolbar* bar = Formatting();
     CreateWindows();
     Dock(bar, top);
     Paint(top);
-    KeySpy spy;
-    Win(bar)->installEventFilter(&spy);
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-    QCoreApplication::sendEvent(top, &down);
-    EXPECT_TRUE(spy.keys.empty()) << "no hot toolbar";
+    Desktop::Instance().SetKeyboardFocus(top);
+    KeyDown(Qt::Key_Right);
+    EXPECT_EQ(bar->HotCommand, nullptr) << "no hot toolbar: the key is dropped";
     Move(OnDocked(bar, "&Bold"));
-    QCoreApplication::sendEvent(top, &down);
-    EXPECT_EQ(spy.keys, std::vector<int>{Qt::Key_Right});
+    ASSERT_EQ(top->HotToolbar, bar);
+    KeyDown(Qt::Key_Right);
+    ASSERT_TRUE(bar->HotCommand);
+    EXPECT_EQ(bar->HotCommand->Caption.toStdString(), "Cu&t");
+    KeyUp(Qt::Key_Right);
+    EXPECT_EQ(bar->HotCommand, Command({"Cut", "Cu&t"})) << "a release moves nothing";
 }
 
-TEST_F(DockInput, ThePressOnADockedItemsDropArrowOpensItsListUnderTheArrow) {
-    tbToolbar* bar = Formatting();
-    tbCommand* size = Command({"Size", "Size"});
-    size->DropDownArrow = true;
-    size->EditWidth = 40;
-    bar->Groups->Items(0)->Add(size);
-    CreateWindows();
-    Dock(bar, top);
-    Paint(top);
-    QRect opened;
-    Engine().OpenDropDown = [&](tbToolbar*, tbCommand* command, int left, int topEdge, int width) {
-        EXPECT_EQ(command, size);
-        opened = QRect(left, topEdge, width, 1);
-    };
+class DockedMenuBarKeys : public DockInput {
+protected:
+    void SetUp() override {
+        DockInput::SetUp();
+        bar =
+            Toolbar("Menu Bar", {{{"File", "&File", "File Menu"}, {"Edit", "&Edit", "Edit Menu"}}});
+        bar->IsMainMenu = true;
+        file = Toolbar("File Menu", {{{"New", "&New"}, {"Open", "&Open"}}}, true, 0, false);
+        edit = Toolbar("Edit Menu", {{{"Cut", "Cu&t"}}}, true, 0, false);
+        CreateWindows();
+        Dock(bar, top);
+        Paint(top);
+    }
+
+    static QString Hot(const tbToolbar* t) {
+        return t->HotCommand ? t->HotCommand->Caption : QStringLiteral("(none)");
+    }
+    // A menu of the bar opens when the bar's pop-up timer runs out.
+    void OpenMenu(tbToolbar* menu) {
+        if (!Win(menu)->isVisible()) {
+            ASSERT_TRUE(Win(bar)->timMouseNoMove.Fire());
+        }
+        ASSERT_TRUE(Win(menu)->isVisible());
+    }
+
+    tbToolbar* bar = nullptr;
+    tbToolbar* file = nullptr;
+    tbToolbar* edit = nullptr;
+};
+
+TEST_F(DockedMenuBarKeys, F10MakesTheFirstItemHotRightMovesAndWrapsDownOpensEscapeGoesBack) {
+    Key(Qt::Key_F10);
+    EXPECT_EQ(Hot(bar), "&File");
+    EXPECT_EQ(top->HotToolbar, bar);
+    EXPECT_EQ(KeyboardHolder(), top) << "the area takes the keys for its hot toolbar";
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Hot(bar), "&Edit");
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Hot(bar), "&File") << "past the last item back to the first";
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Hot(bar), "&Edit") << "and before the first to the last";
+    Key(Qt::Key_Down);
+    OpenMenu(edit);
+    EXPECT_EQ(Hot(edit), "Cu&t");
+    EXPECT_EQ(KeyboardHolder(), Win(edit));
+    // Left in the bar's menu moves along the bar and opens the neighbour.
+    Key(Qt::Key_Left);
+    OpenMenu(file);
+    EXPECT_FALSE(Win(edit)->isVisible());
+    EXPECT_EQ(Hot(bar), "&File");
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Win(file)->isVisible());
+    EXPECT_EQ(Hot(bar), "&File");
+    EXPECT_EQ(KeyboardHolder(), top);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Hot(bar), "(none)");
+    EXPECT_EQ(top->HotToolbar, nullptr);
+    EXPECT_EQ(KeyboardHolder(), nullptr) << "the keys go back to the host";
+    EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(DockedMenuBarKeys, AltWithALetterOpensTheDockedBarsMenuAndReturnChooses) {
+    KeyDown(Qt::Key_Alt, Qt::AltModifier);
+    KeyDown(Qt::Key_F, Qt::AltModifier, "f");
+    KeyUp(Qt::Key_F, Qt::AltModifier, "f");
+    KeyUp(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(Hot(bar), "&File");
+    OpenMenu(file);
+    EXPECT_EQ(Hot(file), "&New");
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "Open", "&Open", false}}));
+    EXPECT_FALSE(Win(file)->isVisible());
+}
+
+class DockedEditing : public DockInput {
+protected:
+    void SetUp() override {
+        DockInput::SetUp();
+        bar = Formatting();
+        size = Command({"Size", "Size"});
+        size->IsEdit = true;
+        size->DropDownArrow = true;
+        size->EditWidth = 40;
+        size->EditText = "10";
+        bar->Groups->Items(0)->Add(size);
+        manager->OnDropdown = [this](TToolbarManager*, QString, QString, QStringList& values) {
+            values = sizes;
+        };
+        manager->OnEditChanged = [this](TToolbarManager*, QString, QString command, QString,
+                                        QString text) { edited << command + "=" + text; };
+        CreateWindows();
+        Dock(bar, top);
+        Paint(top);
+    }
+
+    tbToolbar* bar = nullptr;
+    tbCommand* size = nullptr;
+    QStringList sizes{"8", "10", "12"};
+    QStringList edited;
+};
+
+TEST_F(DockedEditing, APressOnTheArrowOpensTheListUnderTheArrow) {
     const QRect item = DockedItem(bar, "Size");
     // The arrow: 11 px wide, its left edge 16 px before the item's end and 3 px further on
     // when the item shows its caption.
     const QPoint onArrow = top->mapToGlobal(QPoint(RightOf(item) - 8, item.top() + 8));
     Move(onArrow);
     Press(onArrow);
-    Engine().OpenDropDown = {};
-    ASSERT_FALSE(opened.isNull()) << "the list opens";
+    Release(onArrow);
+    TfrmDD& list = WindowShared::DropDown();
+    ASSERT_TRUE(list.isVisible()) << "the list opens";
     const QPoint arrowRight = top->mapToGlobal(QPoint(RightOf(item) - 16 + 3 + 11, 0));
-    EXPECT_EQ(opened.left(), arrowRight.x() - (40 + 11) - 1);
-    EXPECT_EQ(opened.top(), top->mapToGlobal(item.topLeft()).y() + 20 - 1);
+    EXPECT_EQ(list.x(), arrowRight.x() - (40 + 11) - 1);
+    EXPECT_EQ(list.y(), top->mapToGlobal(item.topLeft()).y() + 20 - 1);
+    EXPECT_EQ(list.lb->currentRow(), 1) << "the current text's line";
+    EXPECT_EQ(KeyboardHolder(), &list);
+    KeyDown(Qt::Key_Down);
+    KeyDown(Qt::Key_Return);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(size->EditText, "12");
+    EXPECT_EQ(edited, QStringList{"Size=12"});
+}
+
+TEST_F(DockedEditing, TheFieldOpensInTheAreaOverTheBoxAndAPressElsewhereInTheAreaClosesIt) {
+    const QRect item = DockedItem(bar, "Size");
+    const QPoint onBox = top->mapToGlobal(QPoint(RightOf(item) - 16 - 10, item.top() + 8));
+    Move(onBox);
+    Press(onBox);
+    Release(onBox);
+    QLineEdit* ed = Win(bar)->ed;
+    ASSERT_TRUE(ed->isVisible());
+    EXPECT_EQ(ed->parentWidget(), top) << "a docked item's field lies in the area";
+    EXPECT_TRUE(ed->geometry().contains(top->mapFromGlobal(onBox)));
+    EXPECT_EQ(KeyboardHolder(), ed);
+    Type("14");
+    EXPECT_TRUE(edited.isEmpty());
+    // A press on another docked item closes the field with its text first.
+    const QPoint onBold = OnDocked(bar, "&Bold");
+    Move(onBold);
+    Press(onBold);
+    EXPECT_FALSE(ed->isVisible());
+    EXPECT_EQ(size->EditText, "14");
+    EXPECT_EQ(edited, QStringList{"Size=14"});
+    EXPECT_EQ(bar->EditCommand, nullptr);
+    Release(onBold);
 }
 
 TEST_F(DockInput, AnAcceleratorPressesTheDockedItemThroughTheAreaWhileRealMovesAreIgnored) {

@@ -82,6 +82,10 @@ read -r fx fy fw fh < <(geometry "File Menu" || echo "0 0 0 0")
 click_at $((fx + 30)) $((fy + 31))
 wait_for "Open" 1
 check "File > Open... shows the open dialog" $?
+# Typing starts once the dialog has the keyboard (its name field takes the focus as it shows).
+wait_for_focus "Open"
+check "the open dialog takes the keyboard" $?
+sleep 0.5
 xdotool type --delay 20 "$work/le"; sleep 0.5
 xdotool type --delay 20 "tter.rtf"; sleep 0.4
 xdotool key Return

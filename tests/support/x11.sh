@@ -6,6 +6,7 @@
 #   check NAME RESULT         RESULT 0 passes; failures are counted in $failures
 #   geometry TITLE            "X Y W H" of the visible window with exactly that title
 #   wait_for TITLE 1|0        until that window is shown (1) or gone (0), or a timeout
+#   wait_for_focus TITLE      until that window has the keyboard focus, or a timeout
 #   click_at X Y              a small move to X Y (so the program sees the mouse arrive), a click
 
 failures=0
@@ -57,8 +58,19 @@ geometry() {
 }
 
 wait_for() {
-  for _ in $(seq 100); do
+  # Up to 15 s: a sanitizer build on a busy machine can take that long to map a window.
+  for _ in $(seq 300); do
     if geometry "$1" >/dev/null; then [ "$2" = 1 ] && return 0; else [ "$2" = 0 ] && return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+wait_for_focus() {
+  local id
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
     sleep 0.05
   done
   return 1

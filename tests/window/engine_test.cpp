@@ -205,19 +205,13 @@ TEST_F(EngineTest, APressOnADropArrowOpensTheListAtTheArrowAndAReadOnlyBoxToo) {
     t->Window = new TfrmTB(manager.get());
     ManagerShared::CreatingToolbar = nullptr;
     manager->ShowToolbarAt("Edits", 300, 300, 2, nullptr);
-    struct Opened {
-        tbCommand* command;
-        int left, top, width;
+    int dropDowns = 0;
+    manager->OnDropdown = [&](TToolbarManager*, QString, QString, QStringList& values) {
+        ++dropDowns;
+        values << "10"
+               << "12";
     };
-    std::vector<Opened> opened;
-    std::vector<tbCommand*> edited;
-    struct ResetSeam {
-        ~ResetSeam() { Engine() = EngineSeam{}; }
-    } resetSeam;
-    Engine().OpenDropDown = [&](tbToolbar*, tbCommand* c, int l, int tp, int w) {
-        opened.push_back({c, l, tp, w});
-    };
-    Engine().OpenEdit = [&](tbToolbar*, tbCommand* c) { edited.push_back(c); };
+    TfrmDD& list = WindowShared::DropDown();
     const QRect item = ItemRect(t, "Size");
     const int itemWidth = size->Width(Win(t)->WindowCanvas(), false, false);
     // The arrow: 11 wide, its left edge 16 px before the item's far end, 3 px on with a caption.
@@ -225,25 +219,31 @@ TEST_F(EngineTest, APressOnADropArrowOpensTheListAtTheArrowAndAReadOnlyBoxToo) {
     Move(At(t, arrow));
     ASSERT_EQ(t->HotCommand, size);
     Press(At(t, arrow));
-    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(dropDowns, 1);
+    ASSERT_TRUE(list.isVisible());
     const int arrowRight = Win(t)->mapToGlobal(QPoint(item.x() + itemWidth - 16 + 3 + 11, 0)).x();
     const int arrowBottom = Win(t)->mapToGlobal(QPoint(0, item.y() + 20)).y();
-    EXPECT_EQ(opened[0].left, arrowRight - (40 + 12));
-    EXPECT_EQ(opened[0].top, arrowBottom - 1);
-    EXPECT_GT(opened[0].width, 40 + 11);
+    EXPECT_EQ(list.x(), arrowRight - (40 + 12));
+    EXPECT_EQ(list.y(), arrowBottom - 1);
+    EXPECT_GT(list.width(), 40 + 11);
     EXPECT_EQ(t->HotCommand, size) << "the item stays hot while its list is open";
     Release(At(t, arrow));
+    list.hide();
 
     // The box of a writable field opens the field, of a read-only one the list.
     const QPoint box(item.x() + itemWidth - 30, item.y() + 8);
     Move(At(t, box));
     Press(At(t, box));
-    EXPECT_EQ(edited, std::vector<tbCommand*>{size});
+    EXPECT_TRUE(Win(t)->ed->isVisible());
+    EXPECT_EQ(t->EditCommand, size);
     Release(At(t, box));
+    Win(t)->CommitEdit();
     size->ReadOnly = true;
     Move(At(t, box));
     Press(At(t, box));
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(dropDowns, 2);
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_FALSE(Win(t)->ed->isVisible());
 }
 
 TEST_F(EngineTest, CommandsSharingNameAndCaptionEachRaiseTheEventInCatalogueOrder) {

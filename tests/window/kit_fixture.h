@@ -9,6 +9,8 @@
 #include "paint/painter.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/timer.h"
+#include "window/drop_down.h"
+#include "window/edit_field.h"
 #include "window/mouse_form.h"
 #include "window/toolbar_window.h"
 
@@ -90,6 +92,9 @@ protected:
     }
 
     void TearDown() override {
+        Desktop::Instance().SetKeyboardFocus(nullptr);
+        if (WindowShared::DropDownForm)
+            WindowShared::DropDownForm->hide();
         Desktop::Instance().SetInvalidateObserver({});
         Desktop::Instance().FlushPostedInput();
         manager.reset();
@@ -170,6 +175,37 @@ protected:
     void RightPress(QPoint screen) {
         Desktop::Instance().Input(MouseMsg::RButtonDown, screen, MK_RBUTTON);
     }
+
+    // The keyboard, as the host window receives it.
+    void KeyDown(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                 const QString& text = {}) {
+        Desktop::Instance().KeyInput(&host, KeyMsg::KeyDown, qtKey, modifiers, text);
+    }
+    void KeyUp(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               const QString& text = {}) {
+        Desktop::Instance().KeyInput(&host, KeyMsg::KeyUp, qtKey, modifiers, text);
+    }
+    void Key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const QString& text = {}) {
+        KeyDown(qtKey, modifiers, text);
+        KeyUp(qtKey, modifiers, text);
+    }
+    // Letters, digits and spaces, one key each.
+    void Type(const QString& text) {
+        for (QChar c : text) {
+            const QChar upper = c.toUpper();
+            int key = Qt::Key_Space;
+            if (upper >= QLatin1Char('A') && upper <= QLatin1Char('Z'))
+                key = Qt::Key_A + (upper.unicode() - 'A');
+            else if (c.isDigit())
+                key = Qt::Key_0 + (c.unicode() - '0');
+            Key(key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+        }
+    }
+    // Ends the moment in which keyboard-generated input makes real mouse moves count for
+    // nothing.
+    static void LetTheMouseBack() { WindowShared::Mouse().timerIgnoreMouse.Fire(); }
+    static QWidget* KeyboardHolder() { return Desktop::Instance().KeyboardFocus(); }
 
     // Whether the part of r inside the window was asked to be repainted in one piece.
     bool Invalidated(QWidget* w, const QRect& r) const {

@@ -42,6 +42,7 @@ Desktop::Desktop() {
     m_realDisplay = QGuiApplication::platformName() == QLatin1String("xcb");
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(new ModalWatcher(app));
+    InstallKeyboardFilter();
 }
 
 // --- Capture
@@ -321,9 +322,18 @@ void Desktop::Send(QWidget* receiver, MouseMsg msg, const QPoint& client, int ke
     }
     // Someone else's widget (the host's editor, say) gets the press that closed a pop-up as a
     // Qt event; hovering is theirs to track.
-    QEvent::Type type;
-    Qt::MouseButton button;
+    if (msg != MouseMsg::MouseMove)
+        SendQtMouse(receiver, msg, client, keys);
+}
+
+void Desktop::SendQtMouse(QWidget* control, MouseMsg msg, const QPoint& client, int keys) {
+    if (!control)
+        return;
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
     switch (msg) {
+    case MouseMsg::MouseMove:
+        break;
     case MouseMsg::LButtonDown:
         type = QEvent::MouseButtonPress;
         button = Qt::LeftButton;
@@ -340,18 +350,16 @@ void Desktop::Send(QWidget* receiver, MouseMsg msg, const QPoint& client, int ke
         type = QEvent::MouseButtonRelease;
         button = Qt::RightButton;
         break;
-    default:
-        return;
     }
     Qt::MouseButtons buttons = ButtonsOf(keys);
     if (type == QEvent::MouseButtonPress)
         buttons |= button;
-    else
+    else if (type == QEvent::MouseButtonRelease)
         buttons &= ~button;
     const QPointF local(client);
-    const QPointF global(receiver->mapToGlobal(client));
+    const QPointF global(control->mapToGlobal(client));
     QMouseEvent event(type, local, global, button, buttons, ModifiersOf(keys));
-    QCoreApplication::sendEvent(receiver, &event);
+    QCoreApplication::sendEvent(control, &event);
 }
 
 bool Desktop::TranslateEvent(QWidget* widget, QEvent* event) {

@@ -12,12 +12,15 @@
 //   Freeing        objects that may be freed while one of their own handlers runs
 //   Modal windows  a modal dialog takes the mouse: the capture goes when one opens, and no
 //                  window it blocks takes the capture or synthetic input while it is open
+//   Keyboard       the keyboard focus among our windows, the keyboard hooks, the entry point
+//                  of keys, and the menu key of the host window (keyboard.cpp)
 //
 // On a real display (X11) the capture is backed by a pointer grab on one of our windows and
 // the cursor is the system's; on Qt's offscreen platform (the tests) the cursor is the point of
 // the last input, and nothing is grabbed. Either way the entry point decides who receives a
 // message: the capture holder, else the window under the point.
 
+#include "platform/desktop/key_message.h"
 #include "platform/desktop/mouse_message.h"
 
 #include <QPointer>
@@ -27,6 +30,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QMouseEvent;
@@ -98,6 +102,9 @@ public:
     // button message; moves reach only ours. A window that a modal window blocks receives
     // nothing, as with real input.
     void Send(QWidget* receiver, MouseMsg msg, const QPoint& client, int keys);
+    // The message as a Qt mouse event for a control of Qt's, moves included (an edit field or
+    // a list that a window of ours hands the mouse to while it holds the capture).
+    static void SendQtMouse(QWidget* control, MouseMsg msg, const QPoint& client, int keys);
     // Turns a Qt mouse event of one of our widgets into input at the entry point. Returns
     // whether the event was one (it is then accepted).
     bool TranslateEvent(QWidget* widget, QEvent* event);
@@ -134,12 +141,49 @@ public:
     // --- Frees object now, or later when a handler is running (it may be the object's own).
     void FreeSoon(QObject* object);
 
+    // --- Keyboard. The host keeps Qt's focus and stays the active window. While one of our
+    // windows takes the keys (a toolbar or menu driven by the keyboard, an edit field, the
+    // drop-down list) it holds the keyboard focus here, and keys reach it through the
+    // application-wide filter instead of reaching Qt's focus widget.
+    //
+    // Every key goes to the hooks first (newest first), then to the holder of the keyboard
+    // focus, which uses up every key. With no holder, the menu keys (Alt pressed and released
+    // alone, F10, Alt with a character) become a SysCommandEvent for the window the key went
+    // to; what that window does not accept goes on to Qt's focus widget, as any other key.
+    //
+    // The holder, or null while the host's own focus widget takes the keys. A holder that was
+    // hidden holds nothing.
+    QWidget* KeyboardFocus() const;
+    // The holder before gets KeyboardFocusLost. A press on a widget that is not ours (the
+    // user clicks into the host) and the application going to the background end the hold.
+    void SetKeyboardFocus(QWidget* window);
+    // The top-level window with the keyboard: the holder's, else the active window.
+    QWidget* ForegroundWindow() const;
+    void AddKeyboardHook(KeyHook* hook);
+    void RemoveKeyboardHook(KeyHook* hook);
+    // The entry point of synthetic keys: a key as the keyboard sends it to a top-level window
+    // (null: the active one), delivered as a Qt key event to that window's focus widget (or the
+    // window itself), where the filter sees it as it sees real keys.
+    void KeyInput(QWidget* window, KeyMsg msg, int qtKey,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {},
+                  bool autoRepeat = false);
+    // Hands a key on to a control of Qt's (an edit field, a list) as a Qt key event; the hooks
+    // do not see it again.
+    void ForwardKey(QWidget* control, const KeyMessage& key);
+    // Whether a widget is part of our windows (a window or control of ours, or inside one).
+    static bool IsOurs(const QWidget* widget);
+
 private:
     Desktop();
     void Deliver(QWidget* receiver, MouseMsg msg, const QPoint& screen, int keys);
     void GrabFor(QWidget* window);
     void ReleaseGrab();
     bool DragInput(MouseMsg msg, const QPoint& screen);
+    friend class KeyboardFilter;
+    void InstallKeyboardFilter();
+    bool FilterKey(QObject* watched, QKeyEvent* event);
+    bool DispatchKey(QWidget* receiver, QKeyEvent& event);
+    void FilterPress(QObject* watched);
 
     struct Posted {
         MouseMsg msg;
@@ -165,6 +209,12 @@ private:
     Qt::CursorShape m_cursorShape = Qt::ArrowCursor;
     InvalidateObserver m_invalidateObserver;
     int m_handlerDepth = 0;
+
+    QPointer<QWidget> m_keyboardFocus;
+    std::vector<KeyHook*> m_hooks;
+    std::unique_ptr<QObject> m_keyboardFilter;
+    const QEvent* m_forwardedKey = nullptr;
+    bool m_altAlone = false; // Alt is down and no other key went down since
 };
 
 } // namespace orrery

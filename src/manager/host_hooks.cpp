@@ -1,0 +1,307 @@
+// The manager's hooks into its host and the application, so that the host behaves like a
+// window with a native menu although its menu bar and toolbars are windows of their own.
+//
+//   Subclassing      the keyboard hook and the host window's filter, installed and removed
+//   Host window      the menu key and closing (HostWndProc)
+//   Keyboard hook    finding the manager of a key (KeyboardHookProc), HandleShortcut,
+//                    the shortcut search
+//   Menu key         MenuKey: the menu bar takes the keyboard
+//   Activation       Activate, DeActivate, Hint
+
+#include "manager/toolbar_manager.h"
+
+#include "dock/dock_area.h"
+#include "engine/mouse_engine.h"
+#include "layout/layouts.h"
+#include "paint/painter.h"
+#include "platform/desktop/desktop.h"
+#include "platform/log.h"
+#include "window/drop_down.h"
+#include "window/edit_field.h"
+#include "window/mouse_form.h"
+#include "window/toolbar_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+namespace orrery {
+namespace {
+
+// HostWndProc: the host window's filter. It serves every manager; the manager is looked up by
+// the host window's handle, as the keyboard hook does.
+class HostWindowFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* host = qobject_cast<QWidget*>(watched);
+        if (!host || (event->type() != SysCommandEvent::Type() && event->type() != QEvent::Close))
+            return false;
+        TToolbarManager* manager = ManagerShared::FindManager(host->internalWinId());
+        if (!manager)
+            return false;
+        if (event->type() == SysCommandEvent::Type()) {
+            // The menu key never reaches the host's own handling, also without a menu bar.
+            auto* command = static_cast<SysCommandEvent*>(event);
+            if (command->Command() != SC_KEYMENU)
+                return false;
+            command->accept();
+            TToolbarManager::MenuKey(manager, command->Character());
+            return true;
+        }
+        return Close(host, manager, static_cast<QCloseEvent*>(event));
+    }
+
+private:
+    // The hooks go with the host's window, and stay when the host refuses to close.
+    bool Close(QWidget* host, TToolbarManager* manager, QCloseEvent* event) {
+        if (!manager->KeyboardHook)
+            return false;
+        host->removeEventFilter(this);
+        QCloseEvent again;
+        QCoreApplication::sendEvent(host, &again);
+        event->setAccepted(again.isAccepted());
+        if (again.isAccepted())
+            manager->Unsubclass();
+        else
+            host->installEventFilter(this);
+        return true;
+    }
+};
+
+bool IsPlain(const KeyMessage& key) {
+    return !key.Shift() && !key.Ctrl() && !key.Alt();
+}
+
+TShortCut ShortCutOf(const KeyMessage& key) {
+    TShortCut code = TShortCut(key.key & 0xFF);
+    if (key.Shift())
+        code |= scShift;
+    if (key.Ctrl())
+        code |= scCtrl;
+    if (key.Alt())
+        code |= scAlt;
+    return code;
+}
+
+// Tab, Return or Escape, plain (or Shift+Tab): the keys that end an open field or list.
+bool IsClosingKey(const KeyMessage& key) {
+    const bool closing = key.key == vk::Tab || key.key == vk::Return || key.key == vk::Escape;
+    return closing && (IsPlain(key) || (key.key == vk::Tab && key.Shift()));
+}
+
+TfrmTB* WindowShowingItsEditField(const TToolbarManager& manager) {
+    for (tbToolbar* toolbar : *manager.Toolbars)
+        if (toolbar->Window && toolbar->Window->ed->isVisible())
+            return toolbar->Window;
+    return nullptr;
+}
+
+bool DropDownShowing() {
+    return ManagerShared::DropDownForm && ManagerShared::DropDownForm->isVisible();
+}
+
+} // namespace
+
+// --- Subclassing
+
+void TToolbarManager::Subclass() {
+    Desktop::Instance().AddKeyboardHook(this);
+    KeyboardHook = true;
+    if (m_owner) {
+        m_hostFilter = std::make_unique<HostWindowFilter>();
+        m_owner->installEventFilter(m_hostFilter.get());
+    }
+    WriteLog(QStringLiteral("Subclassed"));
+}
+
+void TToolbarManager::Unsubclass() {
+    Desktop::Instance().RemoveKeyboardHook(this);
+    try {
+        WriteLog(QStringLiteral("UnSubclassing 5"));
+        if (m_owner && m_hostFilter)
+            m_owner->removeEventFilter(m_hostFilter.get());
+        m_hostFilter.reset();
+    } catch (...) {
+    }
+    KeyboardHook = false;
+}
+
+// --- Keyboard hook
+
+bool TToolbarManager::OwnsWindow(const TToolbarManager* manager, const QWidget* window) {
+    if (!manager || !window)
+        return false;
+    for (const tbToolbar* toolbar : *manager->Toolbars)
+        if (toolbar->Window && toolbar->Window == window)
+            return true;
+    return false;
+}
+
+TToolbarManager* TToolbarManager::ManagerOfWindow(const QWidget* window) {
+    if (!window || !ManagerShared::HandleList)
+        return nullptr;
+    if (const WId handle = window->internalWinId())
+        if (TToolbarManager* host = ManagerShared::FindManager(handle))
+            return host;
+    for (const auto& entry : *ManagerShared::HandleList)
+        if (OwnsWindow(entry.manager, window))
+            return entry.manager;
+    return nullptr;
+}
+
+bool TToolbarManager::KeyboardHookProc(const KeyMessage& key, QWidget* foreground) {
+    try {
+        TToolbarManager* manager = ManagerOfWindow(foreground);
+        if (!manager)
+            return false;
+        return HandleShortcut(manager, key, key.msg == KeyMsg::KeyDown);
+    } catch (...) {
+        // A failing hook never blocks a key.
+        return false;
+    }
+}
+
+bool TToolbarManager::WouldUse(const KeyMessage& key, QWidget* foreground) const {
+    const TToolbarManager* manager = ManagerOfWindow(foreground);
+    if (!manager)
+        return false;
+    if (IsClosingKey(key) && (DropDownShowing() || WindowShowingItsEditField(*manager)))
+        return true;
+    const TShortCut code = ShortCutOf(key);
+    return !ShortCutToText(code).isEmpty() && manager->FindShortcut(code);
+}
+
+bool TToolbarManager::HandleShortcut(TToolbarManager* manager, const KeyMessage& key,
+                                     bool execute) {
+    if (!manager)
+        return false;
+    if (IsClosingKey(key)) {
+        if (DropDownShowing()) {
+            ManagerShared::DropDownForm->ChooseFromList();
+            return true;
+        }
+        if (TfrmTB* window = WindowShowingItsEditField(*manager)) {
+            const QPointer<TfrmTB> alive(window);
+            window->CommitEdit();
+            if (alive)
+                window->ClearHot();
+            SendMouseMoveUnderCursor();
+            return true;
+        }
+    }
+    const TShortCut code = ShortCutOf(key);
+    // A modifier key pressed alone has no text and matches nothing.
+    if (ShortCutToText(code).isEmpty())
+        return false;
+    tbToolbar* toolbar = nullptr;
+    tbCommand* command = manager->FindShortcut(code, &toolbar);
+    if (!command)
+        return false;
+    if (execute)
+        toolbar->Window->FireCommand(command->Name, command->Caption);
+    return true;
+}
+
+tbCommand* TToolbarManager::FindShortcut(TShortCut shortCut, tbToolbar** where) const {
+    for (tbToolbar* toolbar : *Toolbars) {
+        if (!toolbar->Window)
+            continue;
+        const tbGroups& groups = *toolbar->Groups;
+        for (int g = groups.Count() - 1; g >= 0; --g) {
+            const tbGroup& group = *groups[g];
+            for (int c = group.Count() - 1; c >= 0; --c) {
+                tbCommand* command = group[c];
+                if (command->ShortCut == shortCut && command->Enabled) {
+                    if (where)
+                        *where = toolbar;
+                    return command;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// --- Menu key
+
+void TToolbarManager::MenuKey(TToolbarManager* manager, QChar character) {
+    if (!manager)
+        return;
+    tbToolbar* menu = nullptr;
+    for (tbToolbar* toolbar : *manager->Toolbars)
+        if (toolbar->IsMainMenu) {
+            menu = toolbar;
+            break;
+        }
+    if (!menu || !menu->Window)
+        return;
+    TfrmTB* window = menu->Window;
+    TToolbarDockArea* area = menu->Docked ? menu->DockArea : nullptr;
+    // Alt with a letter opens the item the letter marks; one that marks nothing, Alt alone
+    // and F10 make the first item hot.
+    if (!character.isNull() &&
+        PressByMnemonic(menu, window->WindowCanvas(), kMenuItemSize, character, area))
+        return;
+    Desktop& desktop = Desktop::Instance();
+    if (menu->Docked) {
+        TToolbarDockArea* areaWidget = menu->DockArea;
+        if (!areaWidget)
+            return;
+        const QRect bounds = menu->DockBounds;
+        const QPoint point = menu->Vertical ? QPoint(bounds.left() + 9, bounds.top() + 19)
+                                            : QPoint(bounds.left() + 19, bounds.top() + 9);
+        desktop.SetKeyboardFocus(areaWidget);
+        ManagerShared::Mouse().IgnoreMouseForAMoment();
+        areaWidget->KeyboardMove(point);
+        return;
+    }
+    desktop.SetKeyboardFocus(window);
+    ManagerShared::Mouse().IgnoreMouseForAMoment();
+    ToolbarMouseMove(menu, {MouseMsg::MouseMove, 0, 19, 28}, nullptr);
+}
+
+// --- Activation
+
+void TToolbarManager::Activate() {
+    AppActive = true;
+    // The window manager draws the host's caption; there is nothing to repaint here.
+    try {
+        for (tbToolbar* toolbar : *Toolbars)
+            if (toolbar->Visible && toolbar->Window && !toolbar->Docked)
+                toolbar->Window->show();
+    } catch (...) {
+        WriteLog(QStringLiteral("Error Visibleising"));
+    }
+    try {
+        OldOnActivate();
+    } catch (...) {
+        WriteLog(QStringLiteral("Error OldActivating"));
+    }
+}
+
+void TToolbarManager::DeActivate() {
+    AppActive = false;
+    try {
+        for (tbToolbar* toolbar : *Toolbars) {
+            TfrmTB* window = toolbar->Window;
+            if (window && window->isVisible() && toolbar->CaptionStyle == 2) {
+                toolbar->Visible = true;
+                window->hide();
+            } else {
+                toolbar->Visible = false;
+            }
+        }
+    } catch (...) {
+    }
+    try {
+        if (DropDownShowing())
+            ManagerShared::DropDownForm->hide();
+        OldOnDeactivate();
+    } catch (...) {
+    }
+}
+
+void TToolbarManager::Hint() {
+    OldOnHint();
+}
+
+} // namespace orrery

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Customising the demo editor's toolbars on a real X server (Xvfb, xdotool as the user):
+#   1. a right click on "Formatting" opens the "Toolbars" menu;
+#   2. its "Customise..." opens the Customise dialog, at (10, 10) the first time;
+#   3. a command dragged from the dialog's command list onto "File" makes it one item longer;
+#   4. "New..." shows a "New Toolbar" window;
+#   5. the dialog closed after a move comes back, reopened, where it was closed.
+# Exits 77 (skipped) when Xvfb or xdotool is not installed.
+set -u
+editor=$1
+. "$(dirname "$0")/../support/x11.sh"
+start_xvfb 1280x1024
+
+export ORRERY_LOG="$work/LOG.TXT"
+# The dialog's position is kept in the user's settings: a folder of the run's own.
+export XDG_CONFIG_HOME="$work/config"
+
+(cd "$work" && exec "$editor") >"$work/editor.out" 2>"$work/editor.err" &
+track_pid $!
+
+# The windows titled "Toolbars": the context menu (narrow) and the dialog (376 wide), each as
+# "X Y W H ID".
+toolbars_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Toolbars$' 2>/dev/null); do
+    xdotool getwindowgeometry --shell "$id" |
+      awk -F= -v id="$id" '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}
+                           END{print x, y, w, h, id}'
+  done
+}
+find_toolbars() { # narrow|dialog
+  for _ in $(seq 100); do
+    while read -r x y w h id; do
+      [ -z "${x:-}" ] && continue
+      if [ "$1" = narrow ] && [ "$w" -lt 370 ]; then echo "$x $y $w $h $id"; return 0; fi
+      if [ "$1" = dialog ] && [ "$w" -ge 370 ]; then echo "$x $y $w $h $id"; return 0; fi
+    done < <(toolbars_windows)
+    sleep 0.05
+  done
+  return 1
+}
+right_click_at() {
+  xdotool mousemove "$1" "$2"; pause
+  xdotool mousemove $(($1 + 1)) $(($2 + 1)); pause
+  xdotool click 3; pause
+}
+# Opens the Customise dialog from the context menu of "Formatting"; sets dx dy dw dh did.
+open_dialog() {
+  read -r gx gy gw gh < <(geometry "Formatting" || echo "0 0 0 0")
+  right_click_at $((gx + gw - 60)) $((gy + 32))
+  read -r cx cy cw ch cid < <(find_toolbars narrow || echo "0 0 0 0 0")
+  # "Customise..." ends the menu's second group; "Lock the toolbars" alone in the last one
+  # lies below it (a menu row is 19 high, 10 more where a group ends).
+  click_at $((cx + 30)) $((cy + ch - 12 - 29))
+  read -r dx dy dw dh did < <(find_toolbars dialog || echo "0 0 0 0 0")
+}
+
+if ! wait_for "Formatting" 1; then
+  if grep -q "cannot open the stored toolbar definitions" "$work/editor.err"; then
+    echo "SKIP: this build has no stored definitions for the editor"
+    exit 77
+  fi
+  check "the Formatting toolbar shows" 1
+fi
+# The splash About box goes first.
+if wait_for "Brackenly Ravelin Orrery SDK Demo" 1; then
+  read -r ax ay aw ah < <(geometry "Brackenly Ravelin Orrery SDK Demo" || echo "0 0 0 0")
+  click_at $((ax + 270 + 46)) $((ay + 196 + 15))
+  wait_for "Brackenly Ravelin Orrery SDK Demo" 0
+fi
+
+read -r gx gy gw gh < <(geometry "Formatting" || echo "0 0 0 0")
+right_click_at $((gx + gw - 60)) $((gy + 32))
+find_toolbars narrow >/dev/null
+check "a right click on Formatting opens the Toolbars menu" $?
+xdotool key Escape; pause
+xdotool mousemove 5 1000; pause
+click_at 5 1000
+
+open_dialog
+check "Customise... opens the Customise dialog" $([ "$dw" -ge 370 ] && echo 0 || echo 1)
+check "the first time at (10, 10) (it is at $dx, $dy)" $([ "$dx" = 10 ] && [ "$dy" = 10 ] && echo 0 || echo 1)
+
+# The category "File Menu" (the list's second line), then its first command, "&New", dragged
+# onto the File toolbar's first item.
+click_at $((dx + 55)) $((dy + 79))
+read -r fx fy fw fh < <(geometry "File" || echo "0 0 0 0")
+xdotool mousemove $((dx + 200)) $((dy + 66)); pause
+xdotool mousemove $((dx + 201)) $((dy + 66)); pause
+xdotool mousedown 1; pause
+xdotool mousemove $((dx + 215)) $((dy + 70)); pause
+xdotool mousemove $((fx + 8)) $((fy + 32)); pause
+xdotool mousemove $((fx + 9)) $((fy + 32)); pause
+xdotool mouseup 1; pause
+read -r nx ny nw nh < <(geometry "File" || echo "0 0 0 0")
+check "the dropped command makes File one item wider ($fw -> $nw)" \
+  $([ "$nw" -ge $((fw + 18)) ] && [ "$nw" -le $((fw + 30)) ] && echo 0 || echo 1)
+
+# The Toolbars page, "New...".
+click_at $((dx + 52)) $((dy + 26))
+click_at $((dx + 301)) $((dy + 75))
+wait_for "New Toolbar" 1
+check "New... shows a New Toolbar window" $?
+
+# Moved, closed with its Close button, and opened again: where it was closed.
+xdotool windowmove "$did" 420 300; pause
+read -r mx my mw mh mid < <(find_toolbars dialog || echo "0 0 0 0 0")
+click_at $((mx + 323)) $((my + 293))
+sleep 0.3
+toolbars_windows | awk '$3 >= 370' | grep -q . && closed=1 || closed=0
+check "Close closes the dialog" $closed
+open_dialog
+check "reopened, the dialog is where it was closed ($mx, $my -> $dx, $dy)" \
+  $([ "$dx" = "$mx" ] && [ "$dy" = "$my" ] && [ "$dw" -ge 370 ] && echo 0 || echo 1)
+
+if [ "$failures" -ne 0 ]; then
+  echo "editor errors:"; tail -n 20 "$work/editor.err"
+  exit 1
+fi
+echo "all passed"

@@ -1,0 +1,354 @@
+// The host hooks, driven through the key entry point: command shortcuts (once per press, in
+// the toolbars' search order, never for a disabled command or a lone modifier), Tab, Return
+// and Escape ending an open field, the menu keys of the host, closing the host, and the
+// application going to the background and coming back.
+
+#include "../window/kit_fixture.h"
+
+#include "platform/application.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+using namespace orrery;
+using namespace orrery::test;
+
+namespace {
+
+// The host's focus widget, recording the keys that reach it.
+class FocusWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::vector<std::pair<QEvent::Type, int>> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { keys.emplace_back(e->type(), e->key()); }
+    void keyReleaseEvent(QKeyEvent* e) override { keys.emplace_back(e->type(), e->key()); }
+};
+
+class HooksTest : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        Desktop::Instance().SetCursorPos({5, 5});
+        focus = new FocusWidget(&host);
+        focus->setFocusPolicy(Qt::StrongFocus);
+        focus->setFocus();
+    }
+
+    tbCommand* WithShortcut(const CommandSpec& spec, const QString& shortcut) {
+        tbCommand* c = Command(spec);
+        c->ShortCut = TextToShortCut(shortcut);
+        EXPECT_NE(c->ShortCut, 0) << shortcut.toStdString();
+        return c;
+    }
+
+    void MenuBar() {
+        tbToolbar* bar =
+            Toolbar("Menu Bar", {{{"File", "&File", "File Menu"}, {"Edit", "&Edit", "Edit Menu"}}},
+                    false, 2, true, {100, 100});
+        bar->IsMainMenu = true;
+        Toolbar("File Menu", {{{"New", "&New"}}}, true, 0, false);
+        Toolbar("Edit Menu", {{{"Cut", "Cu&t"}}}, true, 0, false);
+    }
+    tbToolbar* Find(const QString& name) const { return manager->Toolbars->FindByName(name); }
+    QString Hot(const QString& toolbar) const {
+        const tbToolbar* t = Find(toolbar);
+        return t->HotCommand ? t->HotCommand->Caption : QStringLiteral("(none)");
+    }
+
+    FocusWidget* focus = nullptr;
+};
+
+} // namespace
+
+TEST_F(HooksTest, AShortcutFiresOncePerPressNeverOnTheReleaseAndTheKeyGoesNoFurther) {
+    WithShortcut({"New", "&New"}, "Ctrl+N");
+    Toolbar("File", {{{"New", "&New"}}});
+    CreateWindows();
+    KeyDown(Qt::Key_Control, Qt::ControlModifier);
+    KeyDown(Qt::Key_N, Qt::ControlModifier, "\x0e");
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "New", "&New", false}}));
+    KeyUp(Qt::Key_N, Qt::ControlModifier, "\x0e");
+    KeyUp(Qt::Key_Control);
+    EXPECT_EQ(chosen.size(), 1u) << "the release chooses nothing";
+    const std::vector<std::pair<QEvent::Type, int>> onlyControl = {
+        {QEvent::KeyPress, Qt::Key_Control}, {QEvent::KeyRelease, Qt::Key_Control}};
+    EXPECT_EQ(focus->keys, onlyControl) << "neither the press nor the release of Ctrl+N";
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(chosen.size(), 2u) << "one more press, one more choice";
+    Key(Qt::Key_N);
+    EXPECT_EQ(chosen.size(), 2u) << "N alone is another key";
+}
+
+TEST_F(HooksTest, AShortcutLeavesTheCommandsStateAndWorksWhetherOrNotItsToolbarShows) {
+    tbCommand* bold = WithShortcut({"Bold", "&Bold", {}, true}, "Ctrl+B");
+    bold->Down = true;
+    Toolbar("Hidden", {{{"Bold", "&Bold", {}, true}}}, false, 2, false);
+    CreateWindows();
+    Key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "Bold", "&Bold", true}}));
+    EXPECT_TRUE(bold->Down);
+    // A command on no toolbar does not react.
+    WithShortcut({"Loose", "Loose"}, "Ctrl+L");
+    Key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(focus->keys.size(), 2u) << "Ctrl+L went on to the focus widget";
+}
+
+TEST_F(HooksTest, TheFirstToolbarHasTheKeyAndOnItTheLastGroupAndCommandFirst) {
+    WithShortcut({"A", "A"}, "F5");
+    WithShortcut({"B", "B"}, "F5");
+    WithShortcut({"C", "C"}, "F5");
+    WithShortcut({"D", "D"}, "F5");
+    Toolbar("First", {{{"A", "A"}, {"B", "B"}}, {{"C", "C"}}});
+    Toolbar("Second", {{{"D", "D"}}}, false, 2, true, {100, 300});
+    CreateWindows();
+    Key(Qt::Key_F5);
+    EXPECT_EQ(chosen.back().command, "C");
+    Command({"C", "C"})->ShortCut = 0;
+    Key(Qt::Key_F5);
+    EXPECT_EQ(chosen.back().command, "B") << "the group's commands from the last";
+}
+
+TEST_F(HooksTest, ADisabledCommandDoesNotFireAndTheKeyGoesOnAsIfNoCommandHadIt) {
+    WithShortcut({"Cut", "Cu&t", {}, false, false}, "Ctrl+X");
+    Toolbar("Edit", {{{"Cut", "Cu&t", {}, false, false}}});
+    CreateWindows();
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(focus->keys.size(), 2u) << "press and release reach the focus widget";
+    // Another command with the key, further on in the search, has it then.
+    WithShortcut({"Snip", "Snip"}, "Ctrl+X");
+    tbToolbar* more = Toolbar("More", {{{"Snip", "Snip"}}}, false, 2, true, {100, 300});
+    ManagerShared::CreatingToolbar = more;
+    more->Window = new TfrmTB(manager.get());
+    ManagerShared::CreatingToolbar = nullptr;
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "Snip", "Snip", false}}));
+    Command({"Cut", "Cu&t"})->Enabled = true;
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(chosen.back().command, "Cut");
+}
+
+TEST_F(HooksTest, ShiftOrCtrlAloneMatchesNothing) {
+    // Commands whose stored shortcut is a modifier key with its own modifier bit.
+    Command({"Shifty", "Shifty"})->ShortCut = TShortCut(scShift | vk::Shift);
+    Command({"Ctrly", "Ctrly"})->ShortCut = TShortCut(scCtrl | vk::Control);
+    Toolbar("Odd", {{{"Shifty", "Shifty"}, {"Ctrly", "Ctrly"}}});
+    CreateWindows();
+    Key(Qt::Key_Shift, Qt::ShiftModifier);
+    Key(Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(focus->keys.size(), 4u);
+}
+
+TEST_F(HooksTest, AShortcutWorksWhileAToolbarWindowHasTheKeyboard) {
+    MenuBar();
+    WithShortcut({"New", "&New"}, "Ctrl+N");
+    CreateWindows();
+    Key(Qt::Key_F10);
+    ASSERT_EQ(KeyboardHolder(), Find("Menu Bar")->Window);
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "New", "&New", false}}))
+        << "the menu bar's manager has the key";
+}
+
+TEST_F(HooksTest, ReturnTabAndEscapeEndAnOpenFieldBeforeTheyAreShortcuts) {
+    tbCommand* field = Command({"Size", "Size"});
+    field->IsEdit = true;
+    field->EditWidth = 30;
+    field->EditText = "10";
+    WithShortcut({"Stop", "Stop"}, "Esc");
+    tbToolbar* t = Toolbar("Edits", {{{"Size", "Size"}, {"Stop", "Stop"}}});
+    CreateWindows();
+    const QRect item = ItemRect(t, "Size");
+    const int width = field->Width(Win(t)->WindowCanvas(), false, false);
+    const QPoint box = At(t, QPoint(item.x() + width - 5 + 3 - 10, item.y() + 10));
+    Click(box);
+    ASSERT_TRUE(Win(t)->ed->isVisible());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Win(t)->ed->isVisible());
+    EXPECT_TRUE(chosen.empty()) << "Escape closed the field";
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "Stop", "Stop", false}}))
+        << "with nothing open Escape is a shortcut like any other key";
+    EXPECT_TRUE(focus->keys.empty());
+}
+
+TEST_F(HooksTest, AltAloneF10AltSpaceAndAnUnmarkedAltLetterMakeTheFirstMenuBarItemHot) {
+    MenuBar();
+    CreateWindows();
+    struct Case {
+        const char* what;
+        std::function<void()> keys;
+    };
+    const Case cases[] = {
+        {"Alt alone",
+         [&] {
+             KeyDown(Qt::Key_Alt, Qt::AltModifier);
+             KeyUp(Qt::Key_Alt, Qt::AltModifier);
+         }},
+        {"F10", [&] { Key(Qt::Key_F10); }},
+        {"Alt+Space", [&] { Key(Qt::Key_Space, Qt::AltModifier, " "); }},
+        {"Alt+Q, which marks nothing", [&] { Key(Qt::Key_Q, Qt::AltModifier, "q"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.keys();
+        EXPECT_EQ(Hot("Menu Bar"), "&File");
+        EXPECT_EQ(KeyboardHolder(), Find("Menu Bar")->Window);
+        EXPECT_FALSE(Find("File Menu")->Window->isVisible());
+        Key(Qt::Key_Escape);
+        ASSERT_EQ(KeyboardHolder(), nullptr);
+        LetTheMouseBack();
+    }
+    // Of the presses, only Alt's own reached the focus widget; releases take their course.
+    for (const auto& [type, key] : focus->keys) {
+        if (type == QEvent::KeyPress) {
+            EXPECT_EQ(key, Qt::Key_Alt);
+        }
+    }
+}
+
+TEST_F(HooksTest, AltWithALetterOpensTheMenuBarItemTheLetterMarks) {
+    MenuBar();
+    CreateWindows();
+    KeyDown(Qt::Key_Alt, Qt::AltModifier);
+    KeyDown(Qt::Key_E, Qt::AltModifier, "e");
+    KeyUp(Qt::Key_E, Qt::AltModifier, "e");
+    KeyUp(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(Hot("Menu Bar"), "&Edit");
+    TfrmTB* bar = Find("Menu Bar")->Window;
+    ASSERT_TRUE(bar->timMouseNoMove.Fire());
+    EXPECT_TRUE(Find("Edit Menu")->Window->isVisible());
+    EXPECT_EQ(Hot("Edit Menu"), "Cu&t") << "its first item hot, as from the keyboard";
+    EXPECT_EQ(KeyboardHolder(), Find("Edit Menu")->Window);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(focus->keys.front(), std::make_pair(QEvent::KeyPress, int(Qt::Key_Alt)));
+    EXPECT_EQ(std::count_if(focus->keys.begin(), focus->keys.end(),
+                            [](const auto& k) { return k.first == QEvent::KeyPress; }),
+              1)
+        << "the press of E did not reach it";
+}
+
+TEST_F(HooksTest, AHostWithoutAMenuBarSwallowsTheMenuKeysAndDoesNothing) {
+    Toolbar("File", {{{"New", "&New"}}});
+    CreateWindows();
+    Key(Qt::Key_F10);
+    Key(Qt::Key_F, Qt::AltModifier, "f");
+    EXPECT_EQ(KeyboardHolder(), nullptr);
+    EXPECT_TRUE(chosen.empty());
+    for (const auto& [type, key] : focus->keys)
+        EXPECT_EQ(type, QEvent::KeyRelease) << "no press reached the host's focus widget";
+}
+
+TEST_F(HooksTest, KeysOfAnotherWindowGoToThatWindowsManagerOrToNone) {
+    WithShortcut({"New", "&New"}, "Ctrl+N");
+    Toolbar("File", {{{"New", "&New"}}});
+    CreateWindows();
+    QWidget otherHost;
+    otherHost.setGeometry(0, 0, 100, 100);
+    auto other = std::make_unique<TToolbarManager>(&otherHost);
+    auto* cat = new tbCategory;
+    cat->Name = "Other";
+    other->Categories->Add(cat);
+    tbCommand* mine = cat->AddCommand();
+    mine->Name = "Mine";
+    mine->ShortCut = TextToShortCut("Ctrl+N");
+    auto* t = new tbToolbar;
+    t->Name = "Other";
+    t->Groups->Add(new tbGroup);
+    t->Groups->Items(0)->Add(mine);
+    other->Toolbars->Add(t);
+    ASSERT_TRUE(other->CreateToolbarWindows());
+    QStringList otherChosen;
+    other->OnCommandSelected = [&](TToolbarManager*, QString, QString command, QString, bool) {
+        otherChosen << command;
+    };
+    Desktop::Instance().KeyInput(&otherHost, KeyMsg::KeyDown, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(otherChosen, QStringList{"Mine"});
+    EXPECT_TRUE(chosen.empty());
+    // A window that belongs to no manager (a dialog of the host) gets its keys itself.
+    QWidget dialog;
+    FocusWidget* field = new FocusWidget(&dialog);
+    field->setFocus();
+    Desktop::Instance().KeyInput(&dialog, KeyMsg::KeyDown, Qt::Key_N, Qt::ControlModifier);
+    Desktop::Instance().KeyInput(&dialog, KeyMsg::KeyDown, Qt::Key_F10);
+    EXPECT_EQ(field->keys.size(), 2u);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(otherChosen.size(), 1);
+}
+
+TEST_F(HooksTest, ClosingTheHostUnsubclassesItButARefusedCloseKeepsTheHooks) {
+    WithShortcut({"New", "&New"}, "Ctrl+N");
+    Toolbar("File", {{{"New", "&New"}}});
+    CreateWindows();
+    // The host's own close handling, which runs after the manager's filter, says no.
+    struct Refuser : QObject {
+        bool refuse = true;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::Close || !refuse)
+                return false;
+            e->ignore();
+            return true;
+        }
+    } refuser;
+    host.installEventFilter(&refuser);
+    manager->Unsubclass();
+    manager->Subclass();
+    host.show();
+    EXPECT_FALSE(host.close());
+    EXPECT_TRUE(host.isVisible());
+    EXPECT_TRUE(manager->KeyboardHook) << "the host stays, and so do its hooks";
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(chosen.size(), 1u);
+    refuser.refuse = false;
+    EXPECT_TRUE(host.close());
+    EXPECT_FALSE(manager->KeyboardHook);
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(chosen.size(), 1u) << "the closed host's keys are its own";
+    host.removeEventFilter(&refuser);
+}
+
+TEST_F(HooksTest, GoingToTheBackgroundHidesTitledToolbarsAndTheListAndComingBackShowsThem) {
+    tbToolbar* titled = Toolbar("Titled", {{{"A", "A"}}}, false, 2, true, {100, 100});
+    tbToolbar* shut = Toolbar("Shut", {{{"B", "B"}}}, false, 2, false, {100, 300});
+    tbToolbar* popup = Toolbar("Popup", {{{"C", "C"}}}, true, 0, false);
+    tbCommand* size = Command({"Size", "Size"});
+    size->IsEdit = true;
+    size->DropDownArrow = true;
+    size->EditWidth = 30;
+    tbToolbar* edits = Toolbar("Edits", {{{"Size", "Size"}}}, false, 2, true, {300, 100});
+    manager->OnDropdown = [](TToolbarManager*, QString, QString, QStringList& values) {
+        values << "1"
+               << "2";
+    };
+    manager->Loaded(); // the manager takes over the application's activation handlers
+    Desktop::Instance().SetCursorPos({500, 500});
+    ASSERT_TRUE(manager->PopupToolbar("Popup", false));
+    const QRect item = ItemRect(edits, "Size");
+    const int width = size->Width(Win(edits)->WindowCanvas(), false, false);
+    Click(At(edits, QPoint(item.x() + width - 16 + 3 + 5, item.y() + 10)));
+    ASSERT_TRUE(WindowShared::DropDown().isVisible());
+
+    Application::Instance().SetActive(false);
+    EXPECT_FALSE(manager->AppActive);
+    EXPECT_FALSE(Win(titled)->isVisible());
+    EXPECT_FALSE(Win(edits)->isVisible());
+    EXPECT_TRUE(titled->Visible) << "remembered for coming back";
+    EXPECT_FALSE(WindowShared::DropDown().isVisible());
+    EXPECT_TRUE(Win(popup)->isVisible()) << "a pop-up is not hidden";
+    EXPECT_FALSE(popup->Visible);
+    EXPECT_FALSE(shut->Visible);
+
+    Win(popup)->hide();
+    Application::Instance().SetActive(true);
+    EXPECT_TRUE(manager->AppActive);
+    EXPECT_TRUE(Win(titled)->isVisible());
+    EXPECT_TRUE(Win(edits)->isVisible());
+    EXPECT_FALSE(Win(shut)->isVisible());
+    EXPECT_FALSE(Win(popup)->isVisible()) << "pop-ups are not brought back";
+    EXPECT_FALSE(WindowShared::DropDown().isVisible());
+    EXPECT_EQ(size->EditText, "") << "the list closed without choosing";
+}
