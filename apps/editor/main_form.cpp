@@ -5,8 +5,10 @@
 #include "prompts.h"
 #include "ruler.h"
 
+#include "dock/dock_area.h"
 #include "manager/toolbar_manager.h"
 #include "platform/application.h"
+#include "platform/desktop/align_layout.h"
 #include "platform/messagebox.h"
 #include "rtf/reader.h"
 
@@ -28,7 +30,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -144,14 +145,31 @@ TMainForm::TMainForm(const QString& commandsFile, QWidget* parent) : QWidget(par
         move(area.center() - rect().center());
     }
 
-    // The dock areas daTop, ToolbarDockArea1, ToolbarDockArea2, ToolbarDockArea3 and
-    // ToolbarDockArea4 are the form's first components, in that order: the order numbers them.
+    // The form's controls are aligned by their edges in the order they are made: the status
+    // bar along the bottom edge first; the dock areas daTop, ToolbarDockArea1 (bottom),
+    // ToolbarDockArea2 (left), ToolbarDockArea3 (right) and ToolbarDockArea4 (top), numbered 1
+    // to 5 in that order, which is what docked toolbars store; the ruler below the top areas;
+    // the text fills the rest, so that an area that grows pushes the text.
+    new AlignLayout(this);
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     FileNote = new QLabel(StatusBar);
     FileNote->setObjectName(QStringLiteral("FileNote"));
     StatusBar->addPermanentWidget(FileNote);
+    SetControlAlign(StatusBar, ControlAlign::Bottom);
+
+    const auto area = [this](const char* name, TTBDAAlign align) {
+        auto* dockArea = new TToolbarDockArea(this);
+        dockArea->setObjectName(QString::fromLatin1(name));
+        dockArea->SetAlign(align);
+        return dockArea;
+    };
+    daTop = area("daTop", TTBDAAlign::daTop);
+    ToolbarDockArea1 = area("ToolbarDockArea1", TTBDAAlign::daBottom);
+    ToolbarDockArea2 = area("ToolbarDockArea2", TTBDAAlign::daLeft);
+    ToolbarDockArea3 = area("ToolbarDockArea3", TTBDAAlign::daRight);
+    ToolbarDockArea4 = area("ToolbarDockArea4", TTBDAAlign::daTop);
 
     Ruler = new TRuler(this);
 
@@ -169,14 +187,8 @@ TMainForm::TMainForm(const QString& commandsFile, QWidget* parent) : QWidget(par
     // changes what the commands must show too.
     connect(RichEdit1, &QTextEdit::textChanged, this, &TMainForm::SelectionChange);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // The top dock areas stack above the ruler; the bottom one sits above the status bar and
-    // the left and right ones beside the text.
-    layout->addWidget(Ruler);
-    layout->addWidget(RichEdit1, 1);
-    layout->addWidget(StatusBar);
+    SetControlAlign(Ruler, ControlAlign::Top);
+    SetControlAlign(RichEdit1, ControlAlign::Client);
 
     tbm = new TToolbarManager(this);
     tbm->setObjectName(QStringLiteral("tbm"));

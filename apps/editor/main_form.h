@@ -23,8 +23,9 @@ class QPrinter;
 class QStatusBar;
 
 namespace orrery {
+class TToolbarDockArea;
 class TToolbarManager;
-}
+} // namespace orrery
 
 namespace orrery::editor {
 
@@ -61,14 +62,19 @@ public:
 
     static QString DefaultCommandsFile();
 
-    // Components, in the form's order. The dock areas daTop, ToolbarDockArea1,
-    // ToolbarDockArea2, ToolbarDockArea3 and ToolbarDockArea4 come first; their numbers 1 to 5
-    // are what docked toolbars store.
+    // Components, in the form's order. Of the dock areas, daTop is number 1, ToolbarDockArea1
+    // (bottom) 2, ToolbarDockArea2 (left) 3, ToolbarDockArea3 (right) 4 and ToolbarDockArea4
+    // (top) 5: the numbers docked toolbars store.
     QStatusBar* StatusBar = nullptr;
     // A note at the status bar's right on how the open file was read, when it was not read as
     // its name says (a ".rtf" file that is plain text) or its text is not UTF-8; empty
     // otherwise.
     QLabel* FileNote = nullptr;
+    TToolbarDockArea* daTop = nullptr;
+    TToolbarDockArea* ToolbarDockArea1 = nullptr;
+    TToolbarDockArea* ToolbarDockArea2 = nullptr;
+    TToolbarDockArea* ToolbarDockArea3 = nullptr;
+    TToolbarDockArea* ToolbarDockArea4 = nullptr;
     TRuler* Ruler = nullptr;
     TRichEdit* RichEdit1 = nullptr;
     // The standard dialogs are made on first use.

@@ -4,12 +4,21 @@
 #include <QHash>
 #include <QPainter>
 
+#include <unordered_map>
+
 namespace orrery {
 namespace {
 
 struct WidthCache {
-    QHash<QString, QHash<QString, int>> byFont; // font key -> text -> width
+    // Font key -> text -> width. The outer map keeps its entries in place, so that a canvas
+    // holds on to its font's table.
+    std::unordered_map<QString, QHash<QString, int>> byFont;
     std::uint64_t measured = 0;
+    // A font's key is a long string built anew on every call, and every paint makes a canvas:
+    // the last font asked for is remembered with its table.
+    QFont lastFont;
+    qreal lastRatio = 0;
+    QHash<QString, int>* lastWidths = nullptr;
 };
 
 WidthCache& Cache() {
@@ -33,7 +42,14 @@ Canvas::~Canvas() = default;
 
 void Canvas::SetFont(const QFont& font) {
     m_font = font;
-    m_fontKey = font.key() + QLatin1Char('@') + QString::number(m_ratio);
+    auto& cache = Cache();
+    if (!cache.lastWidths || cache.lastRatio != m_ratio || !(cache.lastFont == font)) {
+        const QString key = font.key() + QLatin1Char('@') + QString::number(m_ratio);
+        cache.lastWidths = &cache.byFont[key];
+        cache.lastFont = font;
+        cache.lastRatio = m_ratio;
+    }
+    m_widths = cache.lastWidths;
     if (m_painter)
         m_painter->setFont(font);
 }
@@ -42,7 +58,7 @@ int Canvas::TextWidth(const QString& text) const {
     if (text.isEmpty())
         return 0;
     auto& cache = Cache();
-    auto& widths = cache.byFont[m_fontKey];
+    auto& widths = *m_widths;
     const auto it = widths.constFind(text);
     if (it != widths.constEnd())
         return *it;

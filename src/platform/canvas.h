@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -41,7 +42,7 @@ public:
 private:
     QFont m_font;
     qreal m_ratio = 1.0;
-    QString m_fontKey;
+    QHash<QString, int>* m_widths = nullptr; // the widths measured in this font
     QImage* m_target = nullptr;
     std::unique_ptr<QPainter> m_painter;
 };
