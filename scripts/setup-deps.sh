@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libx11-dev
+  dbus-daemon at-spi2-core python3-pyatspi # the accessibility test over AT-SPI
+  desktop-file-utils                       # checks the editor's desktop entry
   unrtf # the peer orrery-bench measures reading rich text against
 )
 

@@ -16,6 +16,7 @@
 #include "platform/colours.h"
 #include "platform/desktop/align_layout.h"
 #include "platform/desktop/desktop.h"
+#include "window/accessibility.h"
 #include "window/toolbar_window.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ QList<TToolbarDockArea*>& LiveAreas() {
 
 TToolbarDockArea::TToolbarDockArea(QWidget* owner)
     : QWidget(owner), HintBox(this, [this](const QRect& r) { InvalidateRect(r); }) {
+    InstallAccessibility();
     static quint64 created = 0;
     m_created = ++created;
     LiveAreas().append(this);

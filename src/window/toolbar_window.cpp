@@ -33,6 +33,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/top_level.h"
 #include "platform/messagebox.h"
+#include "window/accessibility.h"
 #include "window/context_menu_host.h"
 #include "window/customise_form.h"
 #include "window/drop_down.h"
@@ -114,6 +115,7 @@ TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     : QWidget(nullptr), pbTooltip(this, [this](const QRect& r) { InvalidateRect(r); }),
       m_owner(owner), m_ownerForm(ownerForm) {
     InstallSurfaces();
+    InstallAccessibility();
     m_surface = std::make_unique<TfrmTBSurface>(*this);
     // The paint covers every pixel from the off-screen bitmap: nothing is ever erased.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -151,6 +151,35 @@ TEST_F(PropertiesTest, NewAndDeleteCommandFromTheToolbar) {
         << "the list is not rebuilt";
 }
 
+TEST_F(PropertiesTest, WithTheDialogInFrontItsShortcutKeysActOnTheSelection) {
+    ASSERT_FALSE(d->DesignerMode()) << "the property toolbars stay hidden";
+    d->activateWindow();
+    const int commands = category->Count();
+    // Ctrl+E with no command selected does nothing.
+    d->lbTBECommands->setCurrentRow(-1);
+    ASSERT_EQ(d->SelCommand, nullptr);
+    Desktop::Instance().KeyInput(d, KeyMsg::KeyDown, Qt::Key_E, Qt::ControlModifier);
+    Desktop::Instance().KeyInput(d, KeyMsg::KeyUp, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_FALSE(cut->IsEdit);
+
+    SelectCommand("Cu&t");
+    const int width = Win(tools)->width();
+    Desktop::Instance().KeyInput(d, KeyMsg::KeyDown, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(cut->IsEdit) << "Ctrl+E: an edit field";
+    Desktop::Instance().KeyInput(d, KeyMsg::KeyUp, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(cut->IsEdit) << "the release does not choose again";
+    EXPECT_GT(Win(tools)->width(), width) << "the toolbar showing it is laid out again";
+    Desktop::Instance().KeyInput(d, KeyMsg::KeyDown, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_FALSE(cut->IsEdit) << "Ctrl+B: a button again";
+    const bool toggle = cut->Toggle;
+    Desktop::Instance().KeyInput(d, KeyMsg::KeyDown, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_NE(cut->Toggle, toggle) << "Ctrl+T switches the toggle";
+    Desktop::Instance().KeyInput(d, KeyMsg::KeyDown, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(category->Count(), commands + 1) << "Ctrl+N: a new command";
+    ASSERT_TRUE(d->SelCommand);
+    EXPECT_EQ(d->SelCommand->Caption, "New Command");
+}
+
 TEST_F(PropertiesTest, TheCommandsTextFieldsEditTheSelectedCommand) {
     SelectCommand("Cu&t");
     MessageRecorder messages;
