@@ -841,65 +841,36 @@ bool PressByMnemonic(tbToolbar* t, const Canvas& canvas, int itemSize, QChar ch,
     if (!t || !t->Layout || !t->Window)
         return false;
     const QChar lc = ch.toLower();
-    const bool menuLike = IsMenuLike(*t);
-    const int c = CaptionHeight(*t);
-    int startX;
-    int y;
-    if (t->Docked) {
-        startX = t->IsMenu ? 19 : 22;
-        y = 2;
-    } else {
-        startX = t->IsMenu ? 4 : 7;
-        y = t->IsMenu ? c + 1 : c + 3;
-    }
-    const tbLayout& layout = *t->Layout;
-    for (int rowIndex = 0; rowIndex < layout.Count(); ++rowIndex) {
-        const tbLayoutRow& row = *layout[rowIndex];
-        int x = startX;
-        int segment = 0;
-        bool endsGroup = false;
-        for (const tbGroupSeg* seg : row) {
-            for (int index = seg->First; index <= seg->Last; ++index) {
-                tbCommand* command = seg->Group->Items(index);
-                if (index == 0 && (segment != 0 || (t->Docked && x - startX > itemSize)))
-                    x += 6;
-                const QString caption = command->Caption.toLower();
-                const int amp = caption.indexOf(QLatin1Char('&'));
-                if (amp >= 0 && amp + 1 < caption.size() && caption[amp + 1] == lc) {
-                    QPoint point(x + 9, y + 9);
-                    if (t->Docked)
-                        point += t->DockBounds.topLeft();
-                    WindowShared::Mouse().IgnoreMouseForAMoment();
-                    if (t->Docked) {
-                        // The area's own handling, not its messages: real moves are being
-                        // ignored meanwhile, generated ones are not.
-                        if (TToolbarDockArea* dockArea = area ? area : t->DockArea) {
-                            dockArea->setFocus();
-                            Desktop::HandlerScope scope;
-                            dockArea->AreaMouseMove({MouseMsg::MouseMove, 0, point.x(), point.y()});
-                            dockArea->AreaLButtonDown(
-                                {MouseMsg::LButtonDown, MK_LBUTTON, point.x(), point.y()});
-                            dockArea->AreaLButtonUp({MouseMsg::LButtonUp, 0, point.x(), point.y()});
-                        }
-                    } else {
-                        ToolbarMouseMove(t, {MouseMsg::MouseMove, 0, point.x(), point.y()},
-                                         nullptr);
-                        ToolbarMouseDown(
-                            t, {MouseMsg::LButtonDown, MK_LBUTTON, point.x(), point.y()}, nullptr);
-                        ToolbarMouseUp(t, {MouseMsg::LButtonUp, 0, point.x(), point.y()}, nullptr);
-                    }
-                    return true;
-                }
-                x += command->Width(canvas, t->IsMenu, t->Docked);
-                endsGroup = index == seg->Group->Count() - 1;
+    // The items where the painter draws them and the hit test finds them, row after row at
+    // the painter's row heights (itemSize, the caller's idea of the item size, is not needed).
+    Q_UNUSED(itemSize);
+    const QRect origin = t->Docked ? QRect() : t->Window->ItemsRect();
+    for (const PlacedItem& item : PlaceItems(*t, canvas, origin, ItemSizeFor(*t))) {
+        const QString caption = item.command->Caption.toLower();
+        const int amp = caption.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= caption.size() || caption[amp + 1] != lc)
+            continue;
+        QPoint point = item.rect.topLeft() + QPoint(9, 9);
+        if (t->Docked)
+            point += t->DockBounds.topLeft();
+        WindowShared::Mouse().IgnoreMouseForAMoment();
+        if (t->Docked) {
+            // The area's own handling, not its messages: real moves are being ignored
+            // meanwhile, generated ones are not.
+            if (TToolbarDockArea* dockArea = area ? area : t->DockArea) {
+                dockArea->setFocus();
+                Desktop::HandlerScope scope;
+                dockArea->AreaMouseMove({MouseMsg::MouseMove, 0, point.x(), point.y()});
+                dockArea->AreaLButtonDown(
+                    {MouseMsg::LButtonDown, MK_LBUTTON, point.x(), point.y()});
+                dockArea->AreaLButtonUp({MouseMsg::LButtonUp, 0, point.x(), point.y()});
             }
-            ++segment;
+        } else {
+            ToolbarMouseMove(t, {MouseMsg::MouseMove, 0, point.x(), point.y()}, nullptr);
+            ToolbarMouseDown(t, {MouseMsg::LButtonDown, MK_LBUTTON, point.x(), point.y()}, nullptr);
+            ToolbarMouseUp(t, {MouseMsg::LButtonUp, 0, point.x(), point.y()}, nullptr);
         }
-        if (!t->Docked) {
-            y += menuLike ? 19 : 24;
-            if (endsGroup && rowIndex + 1 < layout.Count())
-                y += t->IsMenu ? 6 : 4;
-        }
+        return true;
     }
     return false;
 }

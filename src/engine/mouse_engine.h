@@ -37,7 +37,8 @@ void ToolbarMouseUp(tbToolbar* toolbar, const MouseMessage& message, TToolbarDoc
 void PressedMouseMove(tbToolbar* toolbar, TToolbarDockArea* area);
 
 // Presses the first item, in layout order, whose caption marks ch as its accelerator (the
-// character after its first '&'). Returns whether one was found.
+// character after its first '&'), at the place the painter gives it. Returns whether one was
+// found.
 bool PressByMnemonic(tbToolbar* toolbar, const Canvas& canvas, int itemSize, QChar ch,
                      TToolbarDockArea* area);
 

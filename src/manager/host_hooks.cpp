@@ -167,7 +167,7 @@ bool TToolbarManager::WouldUse(const KeyMessage& key, QWidget* foreground) const
     if (IsClosingKey(key) && (DropDownShowing() || WindowShowingItsEditField(*manager)))
         return true;
     const TShortCut code = ShortCutOf(key);
-    return !ShortCutToText(code).isEmpty() && manager->FindShortcut(code);
+    return HasShortCutText(code) && manager->FindShortcut(code);
 }
 
 bool TToolbarManager::HandleShortcut(TToolbarManager* manager, const KeyMessage& key,
@@ -190,7 +190,7 @@ bool TToolbarManager::HandleShortcut(TToolbarManager* manager, const KeyMessage&
     }
     const TShortCut code = ShortCutOf(key);
     // A modifier key pressed alone has no text and matches nothing.
-    if (ShortCutToText(code).isEmpty())
+    if (!HasShortCutText(code))
         return false;
     tbToolbar* toolbar = nullptr;
     tbCommand* command = manager->FindShortcut(code, &toolbar);
@@ -202,22 +202,31 @@ bool TToolbarManager::HandleShortcut(TToolbarManager* manager, const KeyMessage&
 }
 
 tbCommand* TToolbarManager::FindShortcut(TShortCut shortCut, tbToolbar** where) const {
-    for (tbToolbar* toolbar : *Toolbars) {
-        if (!toolbar->Window)
-            continue;
-        const tbGroups& groups = *toolbar->Groups;
-        for (int g = groups.Count() - 1; g >= 0; --g) {
-            const tbGroup& group = *groups[g];
-            for (int c = group.Count() - 1; c >= 0; --c) {
-                tbCommand* command = group[c];
-                if (command->ShortCut == shortCut && command->Enabled) {
-                    if (where)
-                        *where = toolbar;
-                    return command;
-                }
+    if (!Toolbars)
+        return nullptr;
+    const std::uint64_t generation = StructureGeneration();
+    if (!m_shortcutsValid || m_shortcutsMade != generation) {
+        m_shortcuts.clear();
+        for (tbToolbar* toolbar : *Toolbars) {
+            const tbGroups& groups = *toolbar->Groups;
+            for (int g = groups.Count() - 1; g >= 0; --g) {
+                const tbGroup& group = *groups[g];
+                for (int c = group.Count() - 1; c >= 0; --c)
+                    m_shortcuts[group[c]->ShortCut].push_back({toolbar, group[c]});
             }
         }
+        m_shortcutsMade = generation;
+        m_shortcutsValid = true;
     }
+    const auto places = m_shortcuts.constFind(shortCut);
+    if (places == m_shortcuts.cend())
+        return nullptr;
+    for (const ShortcutPlace& place : *places)
+        if (place.toolbar->Window && place.command->Enabled) {
+            if (where)
+                *where = place.toolbar;
+            return place.command;
+        }
     return nullptr;
 }
 

@@ -268,7 +268,9 @@ void TToolbarManager::RefreshCommand(tbCommand* Command, bool Relayout) {
         if (Relayout) {
             if (toolbar->Window)
                 toolbar->Window->Relayout();
-        } else {
+        } else if (toolbar->Docked ? toolbar->DockArea && toolbar->DockArea->isVisible()
+                                   : toolbar->Window && toolbar->Window->isVisible()) {
+            // A hidden window is painted whole when it shows: only a shown one is invalidated.
             InvalidateItem(*toolbar, Command);
         }
     }

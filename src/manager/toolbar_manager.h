@@ -16,6 +16,7 @@
 #include "window/shared_state.h"
 #include "window/window_owner.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace orrery {
 
@@ -184,6 +186,9 @@ public:
     // The command whose shortcut the key is, searched on every toolbar with a window in list
     // order, each toolbar's groups and their commands from the last to the first. Disabled
     // commands are passed over. Null when none; toolbar is set to where it was found.
+    // It answers from an index of the shortcuts in that order, made again whenever the
+    // structure changed (StructureGeneration); windows and enabled states are looked at as the
+    // key comes.
     tbCommand* FindShortcut(TShortCut shortCut, tbToolbar** toolbar = nullptr) const;
 
     std::unique_ptr<tbCategories> Categories;
@@ -219,6 +224,16 @@ private:
     QString m_defaultsFile; // what Load was given
     std::unique_ptr<UserDefinitions> m_user;
     bool m_locked = false;
+
+    struct ShortcutPlace {
+        tbToolbar* toolbar;
+        tbCommand* command;
+    };
+    // Every command on a toolbar, by shortcut, in the search order; made at generation
+    // m_shortcutsMade.
+    mutable QHash<TShortCut, std::vector<ShortcutPlace>> m_shortcuts;
+    mutable std::uint64_t m_shortcutsMade = 0;
+    mutable bool m_shortcutsValid = false;
 };
 
 // What opens the Customise dialog. The dialog is a layer above the manager; its library

@@ -17,6 +17,29 @@ namespace orrery {
 class Canvas;
 class Stream;
 class tbCategory;
+class tbCommand;
+
+// The commands of a category or a toolbar group.
+template <>
+inline constexpr bool kListIsStructure<tbCommand> = true;
+
+// A command's shortcut: a TShortCut that counts its changes as structure changes.
+class ShortCutField {
+public:
+    ShortCutField() = default;
+    ShortCutField(TShortCut key) : m_key(key) {}
+    ShortCutField& operator=(TShortCut key) {
+        if (key != m_key) {
+            m_key = key;
+            StructureChanged();
+        }
+        return *this;
+    }
+    operator TShortCut() const { return m_key; }
+
+private:
+    TShortCut m_key = 0;
+};
 
 // A command's glyph: a strip H high and 2·H wide, the normal image on the left and the
 // disabled image on the right. A bitmap 1 px wide means the command has no glyph.
@@ -76,7 +99,7 @@ public:
     bool Down = false;
     bool Enabled = true;
     QString Hint;
-    TShortCut ShortCut = 0;
+    ShortCutField ShortCut;
 
     // The length of the command's slot along a toolbar row (its height in a vertical
     // toolbar). menuLook is the toolbar's menu flag; docked is true for a docked or vertical

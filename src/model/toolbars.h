@@ -18,6 +18,14 @@ class TfrmTB;
 class TToolbarDockArea;
 class tbLayout;
 class tbLayouts;
+class tbGroup;
+class tbToolbar;
+
+// A toolbar's groups, and the manager's toolbars.
+template <>
+inline constexpr bool kListIsStructure<tbGroup> = true;
+template <>
+inline constexpr bool kListIsStructure<tbToolbar> = true;
 
 // An ordered run of commands shown together; refers to catalogue commands, owns none.
 class tbGroup : public tCList<tbCommand, Holds::References> {};

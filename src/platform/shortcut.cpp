@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <array>
+
 namespace orrery {
 namespace {
 
@@ -42,6 +44,16 @@ QString ShortCutToText(TShortCut shortCut) {
     if (shortCut & scAlt)
         text += QStringLiteral("Alt+");
     return text + name;
+}
+
+bool HasShortCutText(TShortCut shortCut) {
+    static const std::array<bool, 256> named = [] {
+        std::array<bool, 256> keys{};
+        for (int key = 0; key < 256; ++key)
+            keys[size_t(key)] = !KeyName(key).isEmpty();
+        return keys;
+    }();
+    return named[shortCut & 0xFF];
 }
 
 TShortCut TextToShortCut(const QString& text) {

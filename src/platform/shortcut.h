@@ -26,6 +26,8 @@ constexpr TShortCut scAlt = 0x8000;
 
 // "Ctrl+N", "Shift+Ctrl+F5", "Alt+BkSp", "Ins", "Del"; empty for 0 or a key with no name.
 QString ShortCutToText(TShortCut shortCut);
+// Whether ShortCutToText gives a text, without making it: whether the key has a name.
+bool HasShortCutText(TShortCut shortCut);
 // The inverse; 0 when the text names no shortcut.
 TShortCut TextToShortCut(const QString& text);
 

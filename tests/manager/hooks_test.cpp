@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include <random>
+
 using namespace orrery;
 using namespace orrery::test;
 
@@ -109,6 +111,118 @@ TEST_F(HooksTest, TheFirstToolbarHasTheKeyAndOnItTheLastGroupAndCommandFirst) {
     Command({"C", "C"})->ShortCut = 0;
     Key(Qt::Key_F5);
     EXPECT_EQ(chosen.back().command, "B") << "the group's commands from the last";
+}
+
+// The search the shortcut index stands in for: the toolbars with a window in list order, on
+// each the groups and their commands from the last to the first, the first enabled command
+// with the key.
+tbCommand* SearchInOrder(const tbToolbars& toolbars, TShortCut key, tbToolbar** where) {
+    for (tbToolbar* toolbar : toolbars) {
+        if (!toolbar->Window)
+            continue;
+        for (int g = toolbar->Groups->Count() - 1; g >= 0; --g) {
+            const tbGroup& group = *toolbar->Groups->Items(g);
+            for (int c = group.Count() - 1; c >= 0; --c)
+                if (group[c]->ShortCut == key && group[c]->Enabled) {
+                    *where = toolbar;
+                    return group[c];
+                }
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(HooksTest, TheShortcutIndexAnswersWhatTheSearchAnswersOnRandomToolbarsAsTheyChange) {
+    const TShortCut keys[] = {0,
+                              TShortCut(scCtrl | 'A'),
+                              TShortCut(scCtrl | 'B'),
+                              TShortCut(scShift | (vk::F1 + 4)),
+                              TShortCut('Q'),
+                              TShortCut(scCtrl | 'Z')}; // the last on no command at first
+    std::mt19937 random(12);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    std::vector<tbCommand*> pool;
+    for (int i = 0; i < 30; ++i) {
+        tbCommand* c = Command({QStringLiteral("C%1").arg(i), QStringLiteral("C%1").arg(i)});
+        c->ShortCut = keys[pick(5)];
+        c->Enabled = pick(4) != 0;
+        pool.push_back(c);
+    }
+    const auto fill = [&](tbToolbar* t) {
+        for (int g = pick(4) + 1; g > 0; --g) {
+            auto* group = new tbGroup;
+            for (int c = pick(6); c > 0; --c)
+                group->Add(pool[size_t(pick(30))]); // also twice on one toolbar
+            t->Groups->Add(group);
+        }
+    };
+    for (int i = 0; i < 6; ++i)
+        fill(Toolbar(QStringLiteral("T%1").arg(i), {}, false, 2, i % 2 == 0, {100, 100 + 40 * i}));
+    CreateWindows();
+    for (int i = 6; i < 8; ++i) // toolbars added later have no window
+        fill(Toolbar(QStringLiteral("T%1").arg(i), {}));
+
+    tbToolbars& toolbars = *manager->Toolbars;
+    const auto compare = [&](int step) {
+        for (TShortCut key : keys) {
+            tbToolbar* expectedWhere = nullptr;
+            tbToolbar* where = nullptr;
+            tbCommand* expected = SearchInOrder(toolbars, key, &expectedWhere);
+            ASSERT_EQ(manager->FindShortcut(key, &where), expected)
+                << "step " << step << ", key " << key;
+            if (expected) {
+                ASSERT_EQ(where, expectedWhere) << "step " << step << ", key " << key;
+            }
+        }
+    };
+    compare(0);
+    for (int step = 1; step <= 300; ++step) {
+        tbToolbar* t = toolbars[pick(toolbars.Count())];
+        tbGroups& groups = *t->Groups;
+        switch (pick(7)) {
+        case 0: // a new key, or none
+            pool[size_t(pick(30))]->ShortCut = keys[pick(6)];
+            break;
+        case 1: {
+            tbCommand* c = pool[size_t(pick(30))];
+            c->Enabled = !c->Enabled;
+        } break;
+        case 2: // a command placed into a group
+            if (!groups.IsEmpty()) {
+                tbGroup& group = *groups[pick(groups.Count())];
+                group.Insert(pick(group.Count() + 1), pool[size_t(pick(30))]);
+            }
+            break;
+        case 3: // one taken out
+            if (!groups.IsEmpty()) {
+                tbGroup& group = *groups[pick(groups.Count())];
+                if (!group.IsEmpty())
+                    group.Delete(pick(group.Count()));
+            }
+            break;
+        case 4: // a group freed, or a new one added
+            if (groups.Count() > 1) {
+                const int g = pick(groups.Count());
+                tbGroup* group = groups[g];
+                groups.Delete(g);
+                delete group;
+            } else {
+                auto* group = new tbGroup;
+                group->Add(pool[size_t(pick(30))]);
+                groups.Insert(0, group);
+            }
+            break;
+        default: { // the toolbars in another order
+            const int from = toolbars.IndexOf(t);
+            toolbars.Delete(from);
+            toolbars.Insert(pick(toolbars.Count() + 1), t);
+            break;
+        }
+        }
+        compare(step);
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 TEST_F(HooksTest, ADisabledCommandDoesNotFireAndTheKeyGoesOnAsIfNoCommandHadIt) {

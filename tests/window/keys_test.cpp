@@ -4,6 +4,8 @@
 
 #include "kit_fixture.h"
 
+#include "engine/mouse_engine.h"
+
 using namespace orrery;
 using namespace orrery::test;
 
@@ -195,6 +197,67 @@ TEST_F(KeysTest, ReturnInAToolbarPressesTheHotItemAndALetterPressesTheItemItMark
     Key(Qt::Key_Escape);
     EXPECT_FALSE(Win(tools)->isVisible()) << "Escape closes a pop-up without a parent";
     EXPECT_EQ(KeyboardHolder(), nullptr);
+}
+
+// The letters find their items row after row where the painter draws them: in a menu whose
+// groups end on every row, and in a toolbar laid out one item a row.
+TEST_F(KeysTest, ALetterPressesItsItemOnEveryRowWhereThePainterDrawsIt) {
+    tbToolbar* menu =
+        Toolbar("Groups",
+                {{{"G1", "&Alpha"}}, {{"G2", "&Bravo"}}, {{"G3", "&Charlie"}}, {{"G4", "&Delta"}}},
+                true, 0, false);
+    tbToolbar* column = Toolbar("Column",
+                                {{{"R1", "&a1"}},
+                                 {{"R2", "&b2"}},
+                                 {{"R3", "&c3"}},
+                                 {{"R4", "&d4"}},
+                                 {{"R5", "&e5"}},
+                                 {{"R6", "&f6"}},
+                                 {{"R7", "&g7"}},
+                                 {{"R8", "&h8"}}},
+                                false, 2, false);
+    for (tbToolbar* t : {menu, column}) {
+        ManagerShared::CreatingToolbar = t;
+        t->Window = new TfrmTB(manager.get());
+        ManagerShared::CreatingToolbar = nullptr;
+    }
+    struct Case {
+        tbToolbar* toolbar;
+        const char* letters;
+        bool oneItemARow;
+    };
+    for (const Case& c : {Case{menu, "abcd", false}, Case{column, "abcdefgh", true}}) {
+        for (const char* letter = c.letters; *letter; ++letter) {
+            PopUp(c.toolbar);
+            if (c.oneItemARow) {
+                Win(c.toolbar)->ResizeTo(1, 1);
+                ASSERT_EQ(c.toolbar->Layout, c.toolbar->Layouts->Last());
+                ASSERT_EQ(c.toolbar->Layout->Count(), 8) << "one item a row";
+            }
+            chosen.clear();
+            Type(QString(QLatin1Char(*letter)));
+            ASSERT_EQ(chosen.size(), 1u) << c.toolbar->Name.toStdString() << " '" << *letter << "'";
+            const QString caption = chosen.front().caption;
+            EXPECT_EQ(caption.mid(1, 1).toLower(), QString(QLatin1Char(*letter)))
+                << c.toolbar->Name.toStdString() << " '" << *letter << "' chose "
+                << caption.toStdString();
+            if (Win(c.toolbar)->isVisible())
+                Key(Qt::Key_Escape);
+            LetTheMouseBack();
+        }
+    }
+    // Shown with its title, where the accelerators of a toolbar window reach it.
+    ASSERT_TRUE(manager->ShowToolbarAt("Column", 300, 100, 2, nullptr));
+    Win(column)->ResizeTo(1, 1);
+    ASSERT_EQ(column->Layout->Count(), 8);
+    for (const char* letter = "abcdefgh"; *letter; ++letter) {
+        chosen.clear();
+        EXPECT_TRUE(
+            PressByMnemonic(column, Win(column)->WindowCanvas(), 22, QChar(*letter), nullptr));
+        ASSERT_EQ(chosen.size(), 1u) << "'" << *letter << "'";
+        EXPECT_EQ(chosen.front().caption.mid(1, 1), QString(QLatin1Char(*letter)));
+        LetTheMouseBack();
+    }
 }
 
 TEST_F(KeysTest, ALetterInAMenuChoosesItsItemAndClosesTheCascade) {
