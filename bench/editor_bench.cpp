@@ -11,6 +11,7 @@
 #include "main_form.h"
 
 #include "manager/toolbar_manager.h"
+#include "window/toolbar_window.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -247,6 +248,45 @@ void BM_EditorStartup(benchmark::State& state) {
     }
 }
 
+// The same start with a user file of the editor's toolbars to read instead of the stored
+// definitions: toolbars moved, one hidden, the toolbars locked (the side record in use).
+void BM_EditorStartupWithUserFile(benchmark::State& state) {
+    if (!HasDefinitions(state))
+        return;
+    QString file;
+    {
+        TMainForm form;
+        file = form.tbm->UserDefinitionsFile();
+        int x = 40;
+        for (tbToolbar* toolbar : *form.tbm->Toolbars)
+            if (toolbar->Window && toolbar->Window->isVisible()) {
+                toolbar->Window->MoveTo(x, 300);
+                x += 30;
+            }
+        form.tbm->SetToolbarsLocked(true);
+        if (!form.tbm->SaveUserDefinitions()) {
+            state.SkipWithError("the user file could not be written");
+            return;
+        }
+        form.RichEdit1->document()->setModified(false);
+    }
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto form = std::make_unique<TMainForm>();
+        PaintWatch watch(form.get());
+        if (!WaitForFirstPaint(form.get(), watch))
+            state.SkipWithError("the main form never painted");
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!form->tbm->ToolbarsLocked())
+            state.SkipWithError("the user file was not read");
+        form->RichEdit1->document()->setModified(false);
+        form.reset();
+        Settle();
+    }
+    QFile::remove(file);
+}
+
 void BM_QtEditorStartup(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -297,12 +337,19 @@ void BM_QtSelectionChange(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EditorStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EditorStartupWithUserFile)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_QtEditorStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EditorSelectionChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtSelectionChange)->Unit(benchmark::kMicrosecond);
 
 [[maybe_unused]] const bool registered = [] {
     orrery::bench::RegisterRatio("startup-vs-qt", 1, "BM_EditorStartup/min_time:2.000/manual_time",
+                                 "BM_QtEditorStartup/min_time:2.000/manual_time");
+    orrery::bench::RegisterRatio("startup-with-user-file-vs-qt", 1,
+                                 "BM_EditorStartupWithUserFile/min_time:2.000/manual_time",
                                  "BM_QtEditorStartup/min_time:2.000/manual_time");
     orrery::bench::RegisterRatio("selection-vs-qt", 1, "BM_EditorSelectionChange",
                                  "BM_QtSelectionChange");

@@ -96,6 +96,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("ORRERY_LOG"))
         qputenv("ORRERY_LOG",
                 QDir(logDir.path()).filePath(QStringLiteral("LOG.TXT")).toLocal8Bit());
+    // What the editor keeps for its user (its toolbars) goes to a folder of the run's own: the
+    // benchmarks start from what they set up, not from the user's arrangement.
+    qputenv("XDG_CONFIG_HOME",
+            QDir(logDir.path()).filePath(QStringLiteral("config")).toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     CapturingReporter reporter;

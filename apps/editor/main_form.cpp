@@ -218,6 +218,8 @@ TMainForm::TMainForm(const QString& commandsFile, QWidget* parent) : QWidget(par
     tbm->AllowLock = true;
     tbm->RefuseShortcutConflicts = true;
     tbm->KeepUserDefinitions();
+    // Back at the stored definitions, the commands show the editor's state again.
+    connect(tbm, &TToolbarManager::definitionsReset, this, &TMainForm::ShowEditorState);
 
     // The whole form is built: the manager reads its stored definitions and makes its windows.
     if (!tbm->Load(commandsFile))
@@ -264,6 +266,17 @@ void TMainForm::FormCreate() {
     tbm->SetCommandDown(QStringLiteral("WordWrap"),
                         RichEdit1->wordWrapMode() != QTextOption::NoWrap);
     SetEditRect();
+    SelectionChange();
+}
+
+// The commands that show what the editor does, all at once (after a reset of the toolbars): word
+// wrap, read-only, the clipboard and the selection's format.
+void TMainForm::ShowEditorState() {
+    ManagerBatch batch(tbm);
+    tbm->SetCommandDown(QStringLiteral("WordWrap"),
+                        RichEdit1->wordWrapMode() != QTextOption::NoWrap);
+    tbm->SetCommandDown(QStringLiteral("ReadOnly"), RichEdit1->isReadOnly());
+    timerPasteTimer();
     SelectionChange();
 }
 

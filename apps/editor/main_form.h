@@ -109,6 +109,7 @@ public:
     void FormPaint();
     bool FormCloseQuery();
     void SelectionChange();
+    void ShowEditorState();
     void RichEdit1MouseUp(Qt::MouseButton button, QPoint pos);
     void tbmCommandSelected(TToolbarManager* Sender, const QString& strCategory,
                             const QString& strCommand, const QString& strCaption, bool flgValue);

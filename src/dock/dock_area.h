@@ -142,7 +142,8 @@ public:
     // A press on an item goes to the engine; one on a toolbar outside its items drags it.
     void AreaLButtonDown(const MouseMessage& message);
     void AreaLButtonUp(const MouseMessage& message);
-    // Records the hot state for the context menus in the hot toolbar's window.
+    // Records the hot state in the hot toolbar's window and opens its context menu: the
+    // toolbars menu, or while customising the command menu.
     void AreaRButtonUp(const MouseMessage& message);
     // I-beam over the box of an enabled, writable edit field of toolbar, else the default.
     void UpdateCursor(tbToolbar* toolbar);

@@ -279,10 +279,21 @@ void TToolbarDockArea::AreaRButtonUp(const MouseMessage&) {
     window.ContextY = t->HotY;
     window.ContextGroup = t->HotGroup;
     window.ContextIndex = t->HotIndex;
-    // The toolbars' context list (and, while customising, the command's context menu) opens
-    // from here once the context menus exist; the hot item is let go of first.
-    if (!t->Customising && !t->IsContextMenu)
+    if (t->IsContextMenu)
+        return;
+    if (!t->Customising) {
+        // The toolbars of the manager that owns the area's first toolbar.
         window.ClearHot();
+        if (TfrmTB* first = DockedToolbars.first()->Window)
+            window.ShowToolbarsMenu(first->Manager());
+        return;
+    }
+    // While customising: the command's menu, for any item but the toolbar's very first.
+    const bool firstItem = t->HotGroup == t->Groups->First() && t->HotIndex == 0;
+    if (window.ContextCommand && !firstItem) {
+        window.ClearHot();
+        window.ShowCommandMenu(t);
+    }
 }
 
 // --- Events

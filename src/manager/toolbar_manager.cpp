@@ -524,6 +524,7 @@ bool TToolbarManager::ResetToDefaults() {
     SetToolbarsLocked(false);
     if (m_user)
         m_user->Remove();
+    emit definitionsReset();
     return true;
 }
 

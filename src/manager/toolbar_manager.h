@@ -215,6 +215,9 @@ signals:
     // The user definitions could not be read, written or removed: what happened and what the
     // kit did about it, in one line (also written to the log).
     void userDefinitionsProblem(const QString& line);
+    // ResetToDefaults made the definitions anew: every command has its stored state again, and
+    // the host sets what it keeps up to date (down, enabled, texts) once more.
+    void definitionsReset();
 
 private:
     QPointer<QWidget> m_owner;

@@ -79,6 +79,14 @@ QString FileNameOf(QString name) {
     return name;
 }
 
+// A file's name as the reports show it: the home folder as "~".
+QString Shown(const QString& file) {
+    const QString home = QDir::homePath();
+    if (home.size() > 1 && file.startsWith(home + QLatin1Char('/')))
+        return QStringLiteral("~") + file.mid(home.size());
+    return QDir::toNativeSeparators(file);
+}
+
 bool ReadSideRecord(const QByteArray& side, UserArrangement& arrangement) {
     MemoryStream stream(side);
     for (;;) {
@@ -192,13 +200,13 @@ QString DescribeProblem(UserFileProblem problem, const QString& systemReason) {
     case UserFileProblem::Missing:
         break;
     case UserFileProblem::Unreadable:
-        return QStringLiteral("it cannot be read: %1").arg(systemReason);
+        return QStringLiteral("cannot be read (%1)").arg(systemReason);
     case UserFileProblem::Incomplete:
-        return QStringLiteral("it is cut short, or not a file of saved toolbars");
+        return QStringLiteral("is incomplete");
     case UserFileProblem::Damaged:
-        return systemReason.isEmpty() ? QStringLiteral("it is damaged") : systemReason;
+        return systemReason.isEmpty() ? QStringLiteral("is damaged") : systemReason;
     case UserFileProblem::Newer:
-        return QStringLiteral("a newer version of the program wrote it");
+        return QStringLiteral("is from a newer version");
     }
     return QString();
 }
@@ -285,11 +293,11 @@ bool UserDefinitions::Load() {
     bool keepAside = true;
     if (!info.isFile()) {
         problem = UserFileProblem::Unreadable;
-        reason = QStringLiteral("it is not a file");
+        reason = QStringLiteral("is not a file");
         keepAside = false;
     } else if (info.size() > kUserDefinitionsMaxSize) {
         problem = UserFileProblem::Damaged;
-        reason = QStringLiteral("it is larger than any toolbar definitions");
+        reason = QStringLiteral("is too large");
     } else {
         // The kit's bounded reader: a file that grows meanwhile, or is swapped for a device or
         // a pipe, is refused rather than read without end.
@@ -344,15 +352,15 @@ bool UserDefinitions::Load() {
     QString aside;
     if (keepAside)
         aside = KeepAside(problem);
-    QString line = QStringLiteral("The saved toolbars in %1 could not be read (%2): the default "
-                                  "toolbars are in use")
-                       .arg(QDir::toNativeSeparators(m_file), DescribeProblem(problem, reason));
+    // Short enough for a status bar: what is in use, what is wrong and where the file went.
+    QString line = QStringLiteral("Default toolbars in use: %1 %2")
+                       .arg(Shown(m_file), DescribeProblem(problem, reason));
     if (!aside.isEmpty()) {
-        line += QStringLiteral(", and the file was kept as %1.").arg(QFileInfo(aside).fileName());
+        line += QStringLiteral("; kept as %1.").arg(QFileInfo(aside).fileName());
     } else {
         // Writing over it would lose what may still be the user's only copy.
         m_saveRefused = true;
-        line += QStringLiteral(", and they will not be saved over it.");
+        line += QStringLiteral("; it will not be saved over.");
     }
     Report(line);
     return false;
@@ -403,9 +411,8 @@ QByteArray UserDefinitions::TakeSnapshot() {
     try {
         return Snapshot();
     } catch (...) {
-        Report(QStringLiteral("The toolbars could not be saved to %1: they could not be written "
-                              "out.")
-                   .arg(QDir::toNativeSeparators(m_file)));
+        Report(QStringLiteral("Toolbars not saved to %1: they could not be written out.")
+                   .arg(Shown(m_file)));
         return QByteArray();
     }
 }
@@ -418,9 +425,9 @@ bool UserDefinitions::Write(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return false;
     if (m_saveRefused) {
-        Report(QStringLiteral("The toolbars were not saved: %1 could not be read at start-up and "
-                              "is left as it was.")
-                   .arg(QDir::toNativeSeparators(m_file)));
+        Report(QStringLiteral("Toolbars not saved: %1 could not be read at start-up and is left "
+                              "as it was.")
+                   .arg(Shown(m_file)));
         return false;
     }
     QString reason;
@@ -440,8 +447,7 @@ bool UserDefinitions::Write(const QByteArray& bytes) {
     }
     if (reason.isEmpty())
         return true;
-    Report(QStringLiteral("The toolbars could not be saved to %1: %2.")
-               .arg(QDir::toNativeSeparators(m_file), reason));
+    Report(QStringLiteral("Toolbars not saved to %1: %2.").arg(Shown(m_file), reason));
     return false;
 }
 
@@ -450,8 +456,8 @@ bool UserDefinitions::Remove() {
     QFile file(m_file);
     if (!file.exists() || file.remove())
         return true;
-    Report(QStringLiteral("The saved toolbars in %1 could not be removed: %2.")
-               .arg(QDir::toNativeSeparators(m_file), file.errorString()));
+    Report(QStringLiteral("Saved toolbars not removed: %1: %2.")
+               .arg(Shown(m_file), file.errorString()));
     return false;
 }
 

@@ -84,7 +84,8 @@ struct DecodedUserDefinitions {
 };
 DecodedUserDefinitions DecodeUserDefinitions(const QByteArray& file);
 
-// The reason a problem is given in the one-line report ("it is damaged").
+// What the one-line report says of the file ("is damaged"); systemReason is the system's words
+// for Unreadable and a more precise reason for Damaged.
 QString DescribeProblem(UserFileProblem problem, const QString& systemReason = QString());
 
 // A host form's kept definitions: where they live and what is pending for them. Owned by the

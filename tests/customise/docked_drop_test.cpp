@@ -1,6 +1,8 @@
-// Commands dragged from the Customise dialog onto docked toolbars: the dock area hands the
-// drag to the toolbar under the point at its own coordinates, the caret shows in the area,
-// and the empty part of the area refuses. Commands dragged off a docked toolbar go.
+// Docked toolbars while customising and their context menus. Commands dragged from the
+// Customise dialog onto docked toolbars: the dock area hands the drag to the toolbar under the
+// point at its own coordinates, the caret shows in the area, and the empty part of the area
+// refuses. Commands dragged off a docked toolbar go. A right click on a docked toolbar opens
+// the toolbars menu, and while customising the command menu.
 
 #include "customise_fixture.h"
 
@@ -14,7 +16,7 @@ using namespace orrery::test;
 
 namespace {
 
-class DockedDropTest : public CustomiseTest {
+class DockedTest : public CustomiseTest {
 protected:
     void SetUp() override {
         CustomiseTest::SetUp();
@@ -36,8 +38,6 @@ protected:
         manager->DockToolbar(side->Name, right);
         bottom->Repaint();
         right->Repaint();
-        Open();
-        SelectCategory("Extra");
     }
 
     void TearDown() override {
@@ -74,6 +74,15 @@ protected:
     tbToolbar* tools = nullptr;
     tbToolbar* side = nullptr;
     tbCommand* dropped = nullptr;
+};
+
+class DockedDropTest : public DockedTest {
+protected:
+    void SetUp() override {
+        DockedTest::SetUp();
+        Open();
+        SelectCategory("Extra");
+    }
 };
 
 TEST_F(DockedDropTest, ADropOnADockedItemGoesBeforeItAndTheAreaMakesRoom) {
@@ -145,6 +154,38 @@ TEST_F(DockedDropTest, ACommandDraggedOffADockedToolbarMovesToAnother) {
     Move(OnDocked(side, "X"));
     Release(OnDocked(side, "X"));
     EXPECT_EQ(GroupsOf(side), "A X Y");
+}
+
+// --- Context menus of docked toolbars
+
+TEST_F(DockedTest, ARightClickOnADockedToolbarListsTheToolbarsDockedOnesTicked) {
+    RightClick(OnDocked(tools, "B"));
+    tbToolbar* m = ContextMenu();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Name, "Toolbars");
+    EXPECT_EQ(Captions(m), (QStringList{"Tools", "Side", "Customise..."}));
+    EXPECT_TRUE(m->Groups->First()->Items(0)->Down) << "a docked toolbar counts as shown";
+    EXPECT_EQ(tools->HotCommand, nullptr) << "the hot item is let go of";
+    // Choosing a docked toolbar's item undocks and hides it.
+    Click(On(m, "Tools"));
+    EXPECT_FALSE(tools->Docked);
+    EXPECT_FALSE(tools->Visible);
+    EXPECT_FALSE(bottom->Holds(tools));
+    EXPECT_FALSE(Win(tools)->isVisible());
+}
+
+TEST_F(DockedTest, WhileCustomisingARightClickOnALaterItemBeginsAGroupButNotOnTheFirst) {
+    Open();
+    RightClick(OnDocked(tools, "A"));
+    EXPECT_EQ(ContextMenu(), nullptr) << "the toolbar's very first item has no menu";
+    RightClick(OnDocked(side, "Y"));
+    tbToolbar* m = ContextMenu();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Name, "Command");
+    EXPECT_FALSE(m->Groups->First()->First()->Down);
+    Click(On(m, "Begin new group"));
+    EXPECT_EQ(GroupsOf(side), "X | Y");
+    EXPECT_TRUE(side->Docked) << "re-laid out where it is docked";
 }
 
 } // namespace

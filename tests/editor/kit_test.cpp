@@ -144,10 +144,29 @@ TEST_F(ThroughTheKit, ADamagedUserFileIsKeptAsideAndTheStatusBarSaysSo) {
     EXPECT_EQ(Toolbar(QStringLiteral("File"))->Window->pos(), stored) << "the defaults";
     EXPECT_TRUE(QFile::exists(file + QStringLiteral(".damaged")));
     const QString message = form->StatusBar->currentMessage();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("The saved toolbars in ") + file))
-        << message.toStdString();
-    EXPECT_TRUE(message.endsWith(QStringLiteral("the file was kept as MainForm.toolbars.damaged.")))
-        << message.toStdString();
+    EXPECT_EQ(message, QStringLiteral("Default toolbars in use: %1 is incomplete; kept as "
+                                      "MainForm.toolbars.damaged.")
+                           .arg(file));
+}
+
+TEST_F(ThroughTheKit, AfterAResetTheCommandsShowTheEditorsStateAgain) {
+    SetHtml(QStringLiteral("<p><b>bold</b> text</p>"));
+    Select(0, 2);
+    auto state = [this] {
+        QStringList shown;
+        for (const char* name : {"FontName", "FontSize", "Bold", "Cut", "WordWrap", "Align Left"}) {
+            const tbCommand* c = Commands(QString::fromLatin1(name)).value(0);
+            shown << QStringLiteral("%1 %2 %3 %4")
+                         .arg(QLatin1String(name), c ? c->EditText : QString())
+                         .arg(c && c->Down)
+                         .arg(c && c->Enabled);
+        }
+        return shown.join(QStringLiteral(", ")).toStdString();
+    };
+    const std::string before = state();
+    ASSERT_TRUE(Down(QStringLiteral("Bold")));
+    ASSERT_TRUE(form->tbm->ResetToDefaults());
+    EXPECT_EQ(state(), before);
 }
 
 } // namespace

@@ -273,36 +273,36 @@ QByteArray StreamOf(const QByteArray& good) {
 }
 
 const BadFile kBadFiles[] = {
-    {"empty", [](const QByteArray&) { return QByteArray(); }, "it is cut short"},
+    {"empty", [](const QByteArray&) { return QByteArray(); }, "is incomplete"},
     {"cut short by one byte", [](const QByteArray& g) { return g.left(g.size() - 1); },
-     "it is cut short"},
-    {"cut in half", [](const QByteArray& g) { return g.left(g.size() / 2); }, "it is cut short"},
+     "is incomplete"},
+    {"cut in half", [](const QByteArray& g) { return g.left(g.size() / 2); }, "is incomplete"},
     {"only its footer", [](const QByteArray& g) { return g.right(kUserDefinitionsFooter); },
-     "it is damaged"},
+     "is damaged"},
     {"a byte of the stream changed", [](const QByteArray& g) { return Flipped(g, 40); },
-     "it is damaged"},
+     "is damaged"},
     {"a byte of the side record changed",
      [](const QByteArray& g) { return Flipped(g, g.size() - kUserDefinitionsFooter - 10); },
-     "it is damaged"},
-    {"a byte appended", [](const QByteArray& g) { return g + 'x'; }, "it is cut short"},
+     "is damaged"},
+    {"a byte appended", [](const QByteArray& g) { return g + 'x'; }, "is incomplete"},
     {"someone else's text", [](const QByteArray&) { return QByteArray("[General]\nx=1\n"); },
-     "it is cut short"},
+     "is incomplete"},
     {"written by a newer version",
      [](const QByteArray& g) {
          QByteArray b = g;
          b[b.size() - 8] = char(kUserDefinitionsVersion + 1);
          return b;
      },
-     "a newer version of the program wrote it"},
+     "is from a newer version"},
     {"a stream that does not read",
      [](const QByteArray&) { return Consistent(QByteArray("Cat\x01garbage", 11), {}); },
-     "it is damaged"},
+     "is damaged"},
     {"a stream cut short within",
      [](const QByteArray& g) {
          const QByteArray s = StreamOf(g);
          return Consistent(s.left(s.size() - 20), {});
      },
-     "it is damaged"},
+     "is damaged"},
     {"a side record naming other toolbars",
      [](const QByteArray& g) {
          ToolbarPlacement p;
@@ -310,7 +310,7 @@ const BadFile kBadFiles[] = {
          p.name = QStringLiteral("Nobody");
          return Consistent(StreamOf(g), {p});
      },
-     "it is damaged"},
+     "is damaged"},
     {"a side record beyond the toolbars",
      [](const QByteArray& g) {
          ToolbarPlacement p;
@@ -318,7 +318,7 @@ const BadFile kBadFiles[] = {
          p.name = QStringLiteral("A");
          return Consistent(StreamOf(g), {p});
      },
-     "it is damaged"},
+     "is damaged"},
 };
 
 void PrintTo(const BadFile& bad, std::ostream* os) {
@@ -358,7 +358,7 @@ TEST_P(DamagedUserFile, IsKeptAsideAndTheDefaultsLoadWithOneLineInTheStatusBarAn
     EXPECT_TRUE(line.contains(QString::fromLatin1(GetParam().reason))) << line.toStdString();
     EXPECT_TRUE(line.contains(userFile)) << line.toStdString();
     EXPECT_TRUE(line.contains(QFileInfo(kept).fileName())) << line.toStdString();
-    EXPECT_TRUE(line.contains(QStringLiteral("the default toolbars are in use")));
+    EXPECT_TRUE(line.contains(QStringLiteral("Default toolbars in use: ")));
     EXPECT_FALSE(line.contains(QLatin1Char('\n')));
     EXPECT_EQ(second.status->currentMessage(), line);
     EXPECT_TRUE(LogLines().contains(line)) << LogBytes().toStdString();
@@ -388,7 +388,7 @@ TEST_F(UserDefinitionsTest, AFolderInPlaceOfTheFileIsLeftAloneAndNeverWrittenOve
     Start run(userFile, defaults);
     ASSERT_TRUE(run.loaded);
     ASSERT_EQ(run.problems.size(), 1);
-    EXPECT_TRUE(run.problems.at(0).contains(QStringLiteral("not a file")));
+    EXPECT_TRUE(run.problems.at(0).contains(QStringLiteral("is not a file")));
     EXPECT_TRUE(QFileInfo(userFile).isDir());
     EXPECT_FALSE(run.manager->SaveUserDefinitions());
     EXPECT_TRUE(QFileInfo(userFile).isDir());
@@ -406,7 +406,7 @@ TEST_F(UserDefinitionsTest, AnUnwritableFolderLosesNothingOfTheRunningSessionAnd
     EXPECT_FALSE(run.manager->SaveUserDefinitions());
     ASSERT_EQ(run.problems.size(), 1);
     const QString line = run.problems.at(0);
-    EXPECT_TRUE(line.startsWith(QStringLiteral("The toolbars could not be saved to ") + unwritable))
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Toolbars not saved to ") + unwritable))
         << line.toStdString();
     EXPECT_EQ(run.status->currentMessage(), line);
     EXPECT_TRUE(LogLines().contains(line));
