@@ -202,8 +202,6 @@ public:
     }
     // Whether the last thing read was an end tag ("!!!"), not put back.
     bool EndedAtEndTag() const { return m_endTagLast; }
-    // Before a section that reads nothing: the end tag read last was the previous section's.
-    void ForgetEndTag() { m_endTagLast = false; }
 
 private:
     bool m_endTagLast = false;
@@ -215,7 +213,7 @@ const char* SectionName(Section section) {
 
 // Empty when the section just read ended at its end tag; else what is wrong, for a stream that
 // was cut short and for one that is no definitions stream (or not of this section) at all.
-QString SectionEnd(WatchedStream& stream, Section read, Section asked, qint64 sectionStart) {
+QString SectionEnd(WatchedStream& stream, Section read, Section asked) {
     if (stream.EndedAtEndTag())
         return {};
     const qint64 at = stream.Position();
@@ -231,7 +229,7 @@ QString SectionEnd(WatchedStream& stream, Section read, Section asked, qint64 se
         return QStringLiteral("the stream begins with a toolbar record (\"%1\"), not with a "
                               "catalogue: a toolbar file is read with --section toolbars")
             .arg(shown);
-    if (at == sectionStart)
+    if (at == 0)
         return QStringLiteral("byte %1 begins with \"%2\", which is no record of the %3 section: "
                               "this is not a definitions stream")
             .arg(at)
@@ -263,16 +261,19 @@ Definitions ReadDefinitions(const QByteArray& bytes, Section section, const Canv
     try {
         if (section != Section::Toolbars) {
             d.categories->LoadFromFile(&stream);
-            badEnd = SectionEnd(stream, Section::Catalogue, section, 0);
+            badEnd = SectionEnd(stream, Section::Catalogue, section);
         }
         if (section != Section::Catalogue && stream.Remaining() > 0) {
-            const qint64 start = stream.Position();
             d.toolbars->LoadFromStream(canvas, &stream);
             if (badEnd.isEmpty())
-                badEnd = SectionEnd(stream, Section::Toolbars, section, start);
-        } else if (section != Section::Catalogue && badEnd.isEmpty()) {
-            stream.ForgetEndTag();
-            badEnd = SectionEnd(stream, Section::Toolbars, section, stream.Position());
+                badEnd = SectionEnd(stream, Section::Toolbars, section);
+        } else if (section == Section::Both && badEnd.isEmpty()) {
+            badEnd = QStringLiteral("the data ends at byte %1, after the catalogue section, "
+                                    "without a toolbar section: a catalogue stream is read with "
+                                    "--section catalogue")
+                         .arg(stream.Position());
+        } else if (section == Section::Toolbars) {
+            badEnd = SectionEnd(stream, Section::Toolbars, section);
         }
     } catch (const std::exception& e) {
         d.error = QString::fromLocal8Bit(e.what());
@@ -307,8 +308,15 @@ Definitions ReadDefinitions(const QByteArray& bytes, Section section, const Canv
     return d;
 }
 
-QByteArray DumpJson(const Definitions& d) {
+void DumpJson(const Definitions& d, const std::function<void(const QByteArray&)>& write) {
     QByteArray out = "{\n";
+    // Handed on in pieces, so that a large dump is never held whole.
+    const auto flush = [&](bool always) {
+        if (always || out.size() >= (64 << 10)) {
+            write(out);
+            out.clear();
+        }
+    };
     if (d.section != Section::Toolbars) {
         out += "  \"categories\": [";
         for (int i = 0; i < d.categories->Count(); ++i) {
@@ -319,6 +327,7 @@ QByteArray DumpJson(const Definitions& d) {
             for (int c = 0; c < category.Count(); ++c) {
                 out += c ? ",\n        " : "\n        ";
                 DumpCommand(out, *category[c]);
+                flush(false);
             }
             out += category.IsEmpty() ? "] }" : "\n      ] }";
         }
@@ -332,11 +341,18 @@ QByteArray DumpJson(const Definitions& d) {
         for (int i = 0; i < d.toolbars->Count(); ++i) {
             out += i ? ",\n    " : "\n    ";
             DumpToolbar(out, d, *d.toolbars->Items(i));
+            flush(false);
         }
         out += d.toolbars->IsEmpty() ? "]\n" : "\n  ]\n";
     }
     out += "}\n";
-    return out;
+    flush(true);
+}
+
+QByteArray DumpJson(const Definitions& d) {
+    QByteArray all;
+    DumpJson(d, [&all](const QByteArray& piece) { all += piece; });
+    return all;
 }
 
 // --- 2. Checking JSON input ----------------------------------------------------------------

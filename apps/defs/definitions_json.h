@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace orrery {
@@ -46,8 +47,10 @@ struct Definitions {
 
 Definitions ReadDefinitions(const QByteArray& stream, Section section, const Canvas& canvas);
 
-// The JSON text of what was read, UTF-8, in the layout of the sources in data/definitions.
+// The JSON text of what was read, UTF-8, in the layout of the sources in data/definitions:
+// whole, or handed to write piece by piece.
 QByteArray DumpJson(const Definitions& definitions);
+void DumpJson(const Definitions& definitions, const std::function<void(const QByteArray&)>& write);
 
 struct Built {
     QByteArray stream;

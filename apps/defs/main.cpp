@@ -48,8 +48,8 @@ constexpr char kUsage[] =
     "Sizes: the tool is meant for an application's definitions, up to tens of\n"
     "thousands of commands and toolbars in a few megabytes. Larger inputs work, in\n"
     "time and memory in proportion to their size: build takes about 15 times the\n"
-    "size of its JSON (a million toolbars, 85 MB of JSON: 1.2 GB), dump about 12\n"
-    "times the stream (the same toolbars, 150 MB: 1.8 GB). Inputs of more than\n"
+    "size of its JSON (a million toolbars, 85 MB of JSON: 1.2 GB), dump about 10\n"
+    "times the stream (the same toolbars, 150 MB: 1.6 GB). Inputs of more than\n"
     "256 MB are refused.\n"
     "\n"
     "Exit status: 0 done; 1 the input is damaged or wrong, or a stream ends before\n"
@@ -148,8 +148,9 @@ int dump(const QStringList& args) {
     // The layouts are computed as the kit reads toolbars; the font does not change the dump.
     const orrery::Canvas canvas;
     const auto definitions = orrery::defs::ReadDefinitions(data, section, canvas);
-    const QByteArray json = orrery::defs::DumpJson(definitions);
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    orrery::defs::DumpJson(definitions, [](const QByteArray& piece) {
+        std::fwrite(piece.constData(), 1, size_t(piece.size()), stdout);
+    });
     std::fflush(stdout);
     for (const QString& warning : definitions.warnings)
         say(QStringLiteral("%1: warning: %2").arg(path, warning));

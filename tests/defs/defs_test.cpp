@@ -486,6 +486,12 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"a toolbar file cut short", defs::Section::Toolbars,
                 [](const QByteArray& b, qsizetype end) { return b.mid(end).chopped(1); },
                 "of the toolbar section: the stream was cut short", 10},
+        EndCase{"a catalogue stream read as both", defs::Section::Both,
+                [](const QByteArray& b, qsizetype end) { return b.left(end); },
+                "a catalogue stream is read with --section catalogue", 0},
+        EndCase{"junk after the catalogue", defs::Section::Both,
+                [](const QByteArray& b, qsizetype end) { return b.left(end) + "junk"; },
+                "begins with \"jun\", which is no record of the toolbar section, before", 0},
         EndCase{"a catalogue stream", defs::Section::Catalogue,
                 [](const QByteArray& b, qsizetype end) { return b.left(end); }, "", 0},
         EndCase{"a catalogue stream without its end tag", defs::Section::Catalogue,
@@ -864,7 +870,11 @@ TEST(SizeDrivenFaults, DumpingALongToolbarTakesMemoryInProportionToTheStream) {
     const QString emptyFile = dir.filePath(QStringLiteral("empty.blob"));
     WriteFile(longFile, stream.Data());
     WriteFile(emptyFile, empty.Data());
-    const PeakRun base = ToolPeak({QStringLiteral("dump"), emptyFile});
+    // What the tool takes for nothing varies a little from run to run: the least of three.
+    PeakRun base = ToolPeak({QStringLiteral("dump"), emptyFile});
+    for (int i = 0; i < 2; ++i)
+        base.peakBytes =
+            std::min(base.peakBytes, ToolPeak({QStringLiteral("dump"), emptyFile}).peakBytes);
     const PeakRun run = ToolPeak({QStringLiteral("dump"), longFile});
     ASSERT_EQ(base.status, 0);
     ASSERT_EQ(run.status, 0);
@@ -875,8 +885,8 @@ TEST(SizeDrivenFaults, DumpingALongToolbarTakesMemoryInProportionToTheStream) {
 }
 
 // The JSON of many toolbars: what build takes grows in proportion to the JSON (four times the
-// toolbars, at most five times the memory over an empty build), and stays a modest multiple of
-// it.
+// toolbars, well under sixteen times the memory over an empty build), and stays a modest
+// multiple of it.
 TEST(SizeDrivenFaults, BuildingManyToolbarsTakesMemoryInProportionToTheJson) {
     if (UnderSanitizers())
         GTEST_SKIP() << "memory is measured without the sanitizers";
@@ -903,10 +913,14 @@ TEST(SizeDrivenFaults, BuildingManyToolbarsTakesMemoryInProportionToTheJson) {
         return run.peakBytes;
     };
     std::int64_t size0 = 0, size1 = 0, size4 = 0;
-    const std::int64_t base = peak(0, &size0);
+    // What the tool takes for nothing varies a little from run to run: the least of three.
+    std::int64_t base = peak(0, &size0);
+    for (int i = 0; i < 2; ++i)
+        base = std::min(base, peak(0, &size0));
     const std::int64_t one = peak(50000, &size1) - base;
     const std::int64_t four = peak(200000, &size4) - base;
-    EXPECT_LT(double(four) / double(one), 5.0) << one << " bytes, then " << four;
+    // In proportion, with room for buffers that grow by doubling; quadratic growth would be 16.
+    EXPECT_LT(double(four) / double(one), 6.0) << one << " bytes, then " << four;
     EXPECT_LT(four, 20 * size4) << "for " << size4 << " bytes of JSON";
 }
 
