@@ -215,22 +215,29 @@ bool TfrmTB::PressByKey(int key) {
     tbToolbar* t = Toolbar;
     tbCommand* hot = t->HotCommand;
     Desktop& desktop = Desktop::Instance();
+    if (t->Docked) {
+        // The press goes to the area, along the toolbar and across it as the area has them
+        // (the hot position is along, across; a vertical toolbar lies turned in the area).
+        if (!hot)
+            return true;
+        const QPoint p =
+            t->Vertical ? QPoint(t->HotY + 9, t->HotX + 9) : QPoint(t->HotX + 9, t->HotY + 9);
+        IgnoreRealMouse();
+        if (QWidget* area = t->DockArea) {
+            desktop.Send(area, MouseMsg::LButtonDown, InArea(*t, p), 0);
+            desktop.Send(area, MouseMsg::LButtonUp, InArea(*t, p), 0);
+        }
+        return true;
+    }
     if (!IsVertical(*t)) {
         if (!hot)
             return true;
         const QPoint p(t->HotX + 9, t->HotY + 9);
         IgnoreRealMouse();
-        if (t->Docked) {
-            if (QWidget* area = t->DockArea) {
-                desktop.Send(area, MouseMsg::LButtonDown, InArea(*t, p), 0);
-                desktop.Send(area, MouseMsg::LButtonUp, InArea(*t, p), 0);
-            }
-        } else {
-            const QPointer<TfrmTB> self(this);
-            desktop.Send(this, MouseMsg::LButtonDown, p, 0);
-            if (self)
-                desktop.Send(this, MouseMsg::LButtonUp, p, 0);
-        }
+        const QPointer<TfrmTB> self(this);
+        desktop.Send(this, MouseMsg::LButtonDown, p, 0);
+        if (self)
+            desktop.Send(this, MouseMsg::LButtonUp, p, 0);
         return true;
     }
     if (key != vk::Return && (!hot || hot->SubToolbar.isEmpty())) {
