@@ -15,6 +15,7 @@
 #include "model/toolbars.h"
 #include "platform/desktop/desktop.h"
 #include "platform/shortcut.h"
+#include "window/accessibility.h"
 #include "window/edit_field.h"
 #include "window/mouse_form.h"
 #include "window/shared_state.h"
@@ -44,6 +45,15 @@ QPoint InArea(const tbToolbar& t, const QPoint& toolbarPoint) {
 void TfrmTB::FormKeyDown(int key, bool shift) {
     if (!Toolbar || m_destroying)
         return;
+    // Once the outermost key is handled, assistive tools hear where it left the hot item.
+    static int depth = 0;
+    struct Announce {
+        Announce() { ++depth; }
+        ~Announce() {
+            if (--depth == 0)
+                AccessibleKeyboardMoved();
+        }
+    } announce;
     const QPointer<TfrmTB> self(this);
     if (EditFieldKey(key))
         return;

@@ -1134,8 +1134,10 @@ void TfrmTB::timMouseNoMoveTimer() {
     }
     ChildActive = true;
     // Opened from the keyboard: the child's first item becomes hot.
-    if (WindowShared::IgnoringMouse() && child->Toolbar)
+    if (WindowShared::IgnoringMouse() && child->Toolbar) {
         ToolbarMouseMove(child->Toolbar, MouseMessage{MouseMsg::MouseMove, 0, 9, 17}, nullptr);
+        AccessibleKeyboardMoved();
+    }
     if (!t->Docked && !t->IsMenu)
         Repaint();
 }
