@@ -1,8 +1,9 @@
 // A command shortcut from the key press to the host's handler, with 50, 500 and 5,000
 // commands that have shortcuts:
 //   ours   the commands on toolbars of 50 (groups of five), the pressed key belonging to the
-//          command the search reaches last; the press goes through Qt's key path (the shortcut
-//          override, then the key) to the host, and ends in OnCommandSelected;
+//          command the search reaches last, on the one toolbar that shows; the press goes
+//          through Qt's key path (the shortcut override, then the key) to the host, and ends in
+//          OnCommandSelected and the repaint of the item;
 //   Qt     as many QActions with the same keys on a QMainWindow, the pressed key belonging to
 //          the last one; the press ends in QAction::triggered.
 // Both sides carry the same keys, many of them on several commands; the pressed key is on one.
@@ -75,7 +76,9 @@ struct OurHost {
             if (i % 50 == 0) {
                 toolbar = new tbToolbar;
                 toolbar->Name = QStringLiteral("Bench %1").arg(i / 50);
-                toolbar->Visible = i == 0;
+                // The pressed command's toolbar shows (its item is repainted); the rest are
+                // hidden, as menus are.
+                toolbar->Visible = i / 50 == (n - 1) / 50;
                 manager->Toolbars->Add(toolbar);
             }
             if (i % 5 == 0) {

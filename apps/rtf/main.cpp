@@ -58,7 +58,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    QTextDocument document;
+    // The program ends right after the conversion: taking a large document apart piece by
+    // piece would only cost time, so it is left to the end of the process.
+    static QTextDocument* const kept = new QTextDocument;
+    QTextDocument& document = *kept;
     const orrery::rtf::LoadResult loaded = orrery::rtf::loadDocument(in, *inFormat, &document);
     if (loaded.outcome != orrery::rtf::Outcome::Done) {
         fail(loaded.error);

@@ -277,6 +277,13 @@ int clampTwips(int twips) {
 // A surrogate without its partner cannot be shown (nor written); damaged \u pairs become
 // U+FFFD.
 void replaceLoneSurrogates(QString& text) {
+    // Most text has no surrogate at all: a plain scan for one comes first.
+    const char16_t* const chars = reinterpret_cast<const char16_t*>(text.constData());
+    bool any = false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        any |= (chars[i] & 0xF800) == 0xD800;
+    if (!any)
+        return;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())

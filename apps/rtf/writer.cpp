@@ -83,9 +83,16 @@ public:
     std::optional<QByteArray> run();
 
 private:
-    void collectTables();
     // The formatting words of a format of the document, worked out once per format.
-    const QByteArray& wordsFor(int formatIndex, const QTextCharFormat& format);
+    // format gives the format when its words are not known yet.
+    template <typename Format>
+    const QByteArray& wordsFor(int formatIndex, const Format& format) {
+        auto it = m_words.find(formatIndex);
+        if (it == m_words.end())
+            it = m_words.emplace(formatIndex, propsWords(resolve(format(), m_base))).first;
+        return it->second;
+    }
+
     int fontIndex(const QString& family);
     int colourIndex(const QColor& colour);
     QByteArray propsWords(const RunProps& p);
@@ -129,10 +136,30 @@ private:
 };
 
 std::optional<QByteArray> Writer::run() {
-    collectTables();
-    // About the size of the text and its formatting words; growing in steps would copy it
-    // many times over.
-    m_out.resize(m_document.characterCount() + m_document.characterCount() / 4 + 4096);
+    // The body first, in one pass that gives every font and colour its number in the order the
+    // text first uses it; then the header with the tables goes before it.
+    // Room for the text and its formatting words; growing in steps would copy it many times
+    // over, and pages of the buffer that are never written cost nothing.
+    m_out.resize(2 * m_document.characterCount() + 4096);
+    const qsizetype blocks = m_document.blockCount();
+    qsizetype done = 0;
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        writeBlock(block);
+        if (m_progress && ++done % 4096 == 0 && !m_progress(done, blocks))
+            return std::nullopt;
+    }
+    put("}");
+    newline();
+    QByteArray body = std::move(m_out);
+    const qsizetype bodySize = m_size;
+    m_out = QByteArray();
+    m_size = 0;
+    m_column = 0;
+    // Every run names its font, so the table holds only fonts in use; \\deff0 needs one.
+    if (m_fonts.isEmpty())
+        fontIndex(m_base.family());
+
+    m_out.resize(4096 + bodySize);
     put("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1");
     newline();
     put("{\\fonttbl");
@@ -159,40 +186,9 @@ std::optional<QByteArray> Writer::run() {
     }
     put("{\\*\\generator Orrery;}");
     newline();
-    const qsizetype blocks = m_document.blockCount();
-    qsizetype done = 0;
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        writeBlock(block);
-        if (m_progress && ++done % 4096 == 0 && !m_progress(done, blocks))
-            return std::nullopt;
-    }
-    put("}");
-    newline();
+    std::memcpy(room(bodySize), body.constData(), size_t(bodySize));
     m_out.truncate(m_size);
     return m_out;
-}
-
-void Writer::collectTables() {
-    // The tables list fonts and colours in the order the text first uses them.
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        if (block.length() <= 1)
-            wordsFor(block.charFormatIndex(), block.charFormat());
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!m_words.count(fragment.charFormatIndex()))
-                wordsFor(fragment.charFormatIndex(), fragment.charFormat());
-        }
-    }
-    // Every run names its font, so the table holds only fonts in use; \\deff0 needs one.
-    if (m_fonts.isEmpty())
-        fontIndex(m_base.family());
-}
-
-const QByteArray& Writer::wordsFor(int formatIndex, const QTextCharFormat& format) {
-    auto it = m_words.find(formatIndex);
-    if (it == m_words.end())
-        it = m_words.emplace(formatIndex, propsWords(resolve(format, m_base))).first;
-    return it->second;
 }
 
 int Writer::fontIndex(const QString& family) {
@@ -261,7 +257,7 @@ void Writer::writeBlock(const QTextBlock& block) {
 
     if (block.length() <= 1) {
         // An empty paragraph keeps its mark's font, which sets the height of its line.
-        put(wordsFor(block.charFormatIndex(), block.charFormat()));
+        put(wordsFor(block.charFormatIndex(), [&block] { return block.charFormat(); }));
     } else {
         int open = -1; // the format of the run being written
         const QByteArray* openWords = nullptr;
@@ -274,7 +270,8 @@ void Writer::writeBlock(const QTextBlock& block) {
             const QTextFragment fragment = it.fragment();
             const int index = fragment.charFormatIndex();
             if (index != open) {
-                const QByteArray& words = wordsFor(index, fragment.charFormat());
+                const QByteArray& words =
+                    wordsFor(index, [&fragment] { return fragment.charFormat(); });
                 // Formats that differ only in what RTF does not keep write the same words and
                 // stay in one group.
                 if (!openWords || words != *openWords) {

@@ -16,6 +16,7 @@
 #include "paint/painter.h"
 #include "platform/desktop/desktop.h"
 #include "platform/log.h"
+#include "window/accessibility.h"
 #include "window/drop_down.h"
 #include "window/edit_field.h"
 #include "window/mouse_form.h"
@@ -248,8 +249,10 @@ void TToolbarManager::MenuKey(TToolbarManager* manager, QChar character) {
     // Alt with a letter opens the item the letter marks; one that marks nothing, Alt alone
     // and F10 make the first item hot.
     if (!character.isNull() &&
-        PressByMnemonic(menu, window->WindowCanvas(), kMenuItemSize, character, area))
+        PressByMnemonic(menu, window->WindowCanvas(), kMenuItemSize, character, area)) {
+        AccessibleKeyboardMoved();
         return;
+    }
     Desktop& desktop = Desktop::Instance();
     if (menu->Docked) {
         TToolbarDockArea* areaWidget = menu->DockArea;
@@ -261,11 +264,13 @@ void TToolbarManager::MenuKey(TToolbarManager* manager, QChar character) {
         desktop.SetKeyboardFocus(areaWidget);
         ManagerShared::Mouse().IgnoreMouseForAMoment();
         areaWidget->KeyboardMove(point);
+        AccessibleKeyboardMoved();
         return;
     }
     desktop.SetKeyboardFocus(window);
     ManagerShared::Mouse().IgnoreMouseForAMoment();
     ToolbarMouseMove(menu, {MouseMsg::MouseMove, 0, 19, 28}, nullptr);
+    AccessibleKeyboardMoved();
 }
 
 // --- Activation

@@ -256,6 +256,11 @@ void TToolbarManager::RefreshCommand(tbCommand* Command, bool Relayout) {
     if (!Command)
         return;
     for (tbToolbar* toolbar : *Toolbars) {
+        // A hidden window is painted whole when it shows: only a shown one is invalidated.
+        const bool shown = toolbar->Docked ? toolbar->DockArea && toolbar->DockArea->isVisible()
+                                           : toolbar->Window && toolbar->Window->isVisible();
+        if (!Relayout && !shown)
+            continue;
         bool found = false;
         const tbGroups& groups = *toolbar->Groups;
         for (int g = groups.Count() - 1; g >= 0 && !found; --g) {
@@ -268,9 +273,7 @@ void TToolbarManager::RefreshCommand(tbCommand* Command, bool Relayout) {
         if (Relayout) {
             if (toolbar->Window)
                 toolbar->Window->Relayout();
-        } else if (toolbar->Docked ? toolbar->DockArea && toolbar->DockArea->isVisible()
-                                   : toolbar->Window && toolbar->Window->isVisible()) {
-            // A hidden window is painted whole when it shows: only a shown one is invalidated.
+        } else {
             InvalidateItem(*toolbar, Command);
         }
     }

@@ -137,6 +137,21 @@ int tbCategories::CommandCount() const {
     return n;
 }
 
+std::vector<tbCategories::Place> tbCategories::CommandsNamed(const QString& name) const {
+    const std::uint64_t generation = StructureGeneration();
+    if (!m_byNameValid || m_byNameMade != generation) {
+        m_byName.clear();
+        for (int i = 0; i < Count(); ++i) {
+            const tbCategory& category = *Items(i);
+            for (int j = 0; j < category.Count(); ++j)
+                m_byName[category[j]->Name].push_back({i, j, category[j]});
+        }
+        m_byNameMade = generation;
+        m_byNameValid = true;
+    }
+    return m_byName.value(name);
+}
+
 QString RemoveChar(const QString& text, QChar c) {
     QString out = text;
     out.remove(c);

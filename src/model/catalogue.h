@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace orrery {
 
@@ -19,9 +20,30 @@ class Stream;
 class tbCategory;
 class tbCommand;
 
-// The commands of a category or a toolbar group.
+// The commands of a category or a toolbar group, and the categories of a catalogue.
 template <>
 inline constexpr bool kListIsStructure<tbCommand> = true;
+template <>
+inline constexpr bool kListIsStructure<tbCategory> = true;
+
+// A command's name or caption: a QString whose assignments count as structure changes, so that
+// what is looked up by name (the catalogue's index of names) is made again after a rename.
+class CommandText : public QString {
+public:
+    CommandText() = default;
+    CommandText(const QString& text) : QString(text) {}
+    CommandText(const CommandText&) = default;
+    CommandText& operator=(const CommandText& text) {
+        return *this = static_cast<const QString&>(text);
+    }
+    CommandText& operator=(const QString& text) {
+        if (text != *this || text.isNull() != isNull()) {
+            QString::operator=(text);
+            StructureChanged();
+        }
+        return *this;
+    }
+};
 
 // A command's shortcut: a TShortCut that counts its changes as structure changes.
 class ShortCutField {
@@ -88,9 +110,9 @@ public:
     bool ShowCaption = true;
     bool Highlightable = true;
     bool ReadOnly = false;
-    QString Name;
+    CommandText Name;
     QString GroupName;
-    QString Caption;
+    CommandText Caption;
     QString SubToolbar;
     std::unique_ptr<TBm> bmap;
     bool Toggle = false;
@@ -139,8 +161,22 @@ public:
     tbCommand* FindByName(const QString& name) const;
     int CommandCount() const;
 
+    // Where a command lies: its category's index, its own index there.
+    struct Place {
+        int category = 0;
+        int index = 0;
+        tbCommand* command = nullptr;
+    };
+    // Every command named name, in catalogue order, from an index of the names made again
+    // whenever the structure changed (StructureGeneration).
+    std::vector<Place> CommandsNamed(const QString& name) const;
+
 private:
     void Read(Stream& stream);
+
+    mutable QHash<QString, std::vector<Place>> m_byName;
+    mutable std::uint64_t m_byNameMade = 0;
+    mutable bool m_byNameValid = false;
 };
 
 // The commands of a catalogue by caption, answering exactly what FindByCaption answers (the

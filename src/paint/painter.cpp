@@ -433,7 +433,7 @@ void PaintItem(const tbToolbar& t, Canvas& canvas, const tbCommand& c, int s, in
         painter->setPen(text);
         if (down)
             tr.right -= 3;
-        const QString caption = vertical ? TurnedCaption(c.Caption) : c.Caption;
+        const QString caption = vertical ? TurnedCaption(c.Caption) : QString(c.Caption);
         const bool shortcut = floatingMenu && !c.IsEdit && c.ShortCut != 0;
         const int shortcutWidth = t.Layouts ? t.Layouts->ShortcutWidth : 0;
         auto draw = [&](const Box& at, int shortcutShift) {

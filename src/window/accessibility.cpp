@@ -115,6 +115,8 @@ QAccessible::Role ToolbarRole(const tbToolbar& t) {
 struct KeyboardFocus {
     const tbToolbar* toolbar = nullptr;
     const tbCommand* command = nullptr;
+    const tbGroup* group = nullptr;
+    int index = 0;
 };
 KeyboardFocus s_keyboardFocus;
 
@@ -529,7 +531,7 @@ void AccessibleFocusMoved(tbToolbar* t) {
         s_keyboardFocus = {};
         return;
     }
-    s_keyboardFocus = {t, t->HotCommand};
+    s_keyboardFocus = {t, t->HotCommand, t->HotGroup, t->HotIndex};
     QWidget* owner = ShowingWidget(t);
     const int count = ItemCount(owner, t);
     for (int i = 0; i < count; ++i) {
@@ -543,6 +545,29 @@ void AccessibleFocusMoved(tbToolbar* t) {
         }
         return;
     }
+}
+
+} // namespace orrery
+
+namespace orrery {
+
+void AccessibleKeyboardMoved() {
+    QWidget* holder = Desktop::Instance().KeyboardFocus();
+    tbToolbar* t = nullptr;
+    if (auto* window = qobject_cast<TfrmTB*>(holder))
+        t = window->IsDestroying() ? nullptr : window->Toolbar;
+    else if (auto* area = qobject_cast<TToolbarDockArea*>(holder))
+        t = area->HotToolbar;
+    else if (holder)
+        return; // an edit field or the drop-down list: the item stays the focused one
+    if (!t || !t->HotCommand) {
+        s_keyboardFocus = {};
+        return;
+    }
+    if (s_keyboardFocus.toolbar == t && s_keyboardFocus.command == t->HotCommand &&
+        s_keyboardFocus.group == t->HotGroup && s_keyboardFocus.index == t->HotIndex)
+        return;
+    AccessibleFocusMoved(t);
 }
 
 } // namespace orrery

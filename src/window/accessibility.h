@@ -32,6 +32,9 @@ void InstallAccessibility();
 // The keyboard made the toolbar's hot item (HotCommand, HotGroup, HotIndex) the current one:
 // it becomes the focused item, and assistive tools are told of the move.
 void AccessibleFocusMoved(tbToolbar* toolbar);
+// A key was handled: the hot item of the window or dock area that now holds the keyboard
+// becomes the focused item when it is another one than before (a focus event for it).
+void AccessibleKeyboardMoved();
 
 // The accessible interface of the toolbar's item number index (counted over its rows as
 // shown, from 0), or null when the toolbar does not show that many items.

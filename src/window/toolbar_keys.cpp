@@ -15,6 +15,7 @@
 #include "model/toolbars.h"
 #include "platform/desktop/desktop.h"
 #include "platform/shortcut.h"
+#include "window/accessibility.h"
 #include "window/edit_field.h"
 #include "window/mouse_form.h"
 #include "window/shared_state.h"
@@ -44,6 +45,15 @@ QPoint InArea(const tbToolbar& t, const QPoint& toolbarPoint) {
 void TfrmTB::FormKeyDown(int key, bool shift) {
     if (!Toolbar || m_destroying)
         return;
+    // Once the outermost key is handled, assistive tools hear where it left the hot item.
+    static int depth = 0;
+    struct Announce {
+        Announce() { ++depth; }
+        ~Announce() {
+            if (--depth == 0)
+                AccessibleKeyboardMoved();
+        }
+    } announce;
     const QPointer<TfrmTB> self(this);
     if (EditFieldKey(key))
         return;
@@ -215,22 +225,29 @@ bool TfrmTB::PressByKey(int key) {
     tbToolbar* t = Toolbar;
     tbCommand* hot = t->HotCommand;
     Desktop& desktop = Desktop::Instance();
+    if (t->Docked) {
+        // The press goes to the area, along the toolbar and across it as the area has them
+        // (the hot position is along, across; a vertical toolbar lies turned in the area).
+        if (!hot)
+            return true;
+        const QPoint p =
+            t->Vertical ? QPoint(t->HotY + 9, t->HotX + 9) : QPoint(t->HotX + 9, t->HotY + 9);
+        IgnoreRealMouse();
+        if (QWidget* area = t->DockArea) {
+            desktop.Send(area, MouseMsg::LButtonDown, InArea(*t, p), 0);
+            desktop.Send(area, MouseMsg::LButtonUp, InArea(*t, p), 0);
+        }
+        return true;
+    }
     if (!IsVertical(*t)) {
         if (!hot)
             return true;
         const QPoint p(t->HotX + 9, t->HotY + 9);
         IgnoreRealMouse();
-        if (t->Docked) {
-            if (QWidget* area = t->DockArea) {
-                desktop.Send(area, MouseMsg::LButtonDown, InArea(*t, p), 0);
-                desktop.Send(area, MouseMsg::LButtonUp, InArea(*t, p), 0);
-            }
-        } else {
-            const QPointer<TfrmTB> self(this);
-            desktop.Send(this, MouseMsg::LButtonDown, p, 0);
-            if (self)
-                desktop.Send(this, MouseMsg::LButtonUp, p, 0);
-        }
+        const QPointer<TfrmTB> self(this);
+        desktop.Send(this, MouseMsg::LButtonDown, p, 0);
+        if (self)
+            desktop.Send(this, MouseMsg::LButtonUp, p, 0);
         return true;
     }
     if (key == vk::Up || (key == vk::Down && (!hot || hot->SubToolbar.isEmpty()))) {

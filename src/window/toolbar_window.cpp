@@ -1000,25 +1000,54 @@ void TfrmTB::FireCommand(const QString& name, const QString& caption) {
     ToolbarWindowOwner* owner = m_owner;
     QPointer<QObject> alive(dynamic_cast<QObject*>(owner));
     const QPointer<TfrmTB> self(this);
+    // Raises the choice of one command of the catalogue; false when the owner went with it.
+    const auto fire = [&](tbCategory* category, tbCommand* command) {
+        owner->CommandSelected(category->Name, name, caption, command->Down);
+        if (!alive)
+            return false;
+        if (self && !m_destroying && isVisible())
+            Desktop::Instance().SetCapture(this);
+        owner->RefreshCommand(command, false);
+        return bool(alive);
+    };
     owner->BeginUpdate();
-    for (int i = 0;; ++i) {
+    // Every command of that name and caption, in catalogue order, found through the
+    // catalogue's index of names. Should a handler change the catalogue, the walk goes on
+    // from there as it would have without the index.
+    int fromCategory = 0;
+    int fromIndex = 0;
+    if (tbCategories* categories = owner->OwnedCategories()) {
+        const std::uint64_t generation = StructureGeneration();
+        bool changed = false;
+        for (const tbCategories::Place& place : categories->CommandsNamed(name)) {
+            if (place.command->Caption != caption)
+                continue;
+            if (!fire(categories->Items(place.category), place.command))
+                return;
+            if (StructureGeneration() != generation || owner->OwnedCategories() != categories) {
+                fromCategory = place.category;
+                fromIndex = place.index + 1;
+                changed = true;
+                break;
+            }
+        }
+        if (!changed) {
+            owner->EndUpdate();
+            return;
+        }
+    }
+    for (int i = fromCategory;; ++i) {
         tbCategories* categories = owner->OwnedCategories();
         if (!categories || i >= categories->Count())
             break;
-        for (int j = 0;; ++j) {
+        for (int j = i == fromCategory ? fromIndex : 0;; ++j) {
             tbCategory* category = categories->Items(i);
             if (j >= category->Count())
                 break;
             tbCommand* command = category->Items(j);
             if (command->Name != name || command->Caption != caption)
                 continue;
-            owner->CommandSelected(category->Name, name, caption, command->Down);
-            if (!alive)
-                return;
-            if (self && !m_destroying && isVisible())
-                Desktop::Instance().SetCapture(this);
-            owner->RefreshCommand(command, false);
-            if (!alive)
+            if (!fire(category, command))
                 return;
             categories = owner->OwnedCategories();
             if (!categories || i >= categories->Count())
@@ -1105,8 +1134,10 @@ void TfrmTB::timMouseNoMoveTimer() {
     }
     ChildActive = true;
     // Opened from the keyboard: the child's first item becomes hot.
-    if (WindowShared::IgnoringMouse() && child->Toolbar)
+    if (WindowShared::IgnoringMouse() && child->Toolbar) {
         ToolbarMouseMove(child->Toolbar, MouseMessage{MouseMsg::MouseMove, 0, 9, 17}, nullptr);
+        AccessibleKeyboardMoved();
+    }
     if (!t->Docked && !t->IsMenu)
         Repaint();
 }

@@ -352,6 +352,36 @@ TEST_F(DockInput, WhileTheAreaHasTheKeyboardKeysDriveItsHotToolbar) {
     EXPECT_EQ(bar->HotCommand, Command({"Cut", "Cu&t"})) << "a release moves nothing";
 }
 
+TEST_F(DockInput, DownAndUpMoveAlongAToolbarDockedOnTheLeftAndWrapRound) {
+    TToolbarDockArea* left = Area(TTBDAAlign::daLeft);
+    tbToolbar* bar = Toolbar("Side", {{{"One", "&One"}, {"Two", "&Two"}}, {{"Three", "T&hree"}}});
+    CreateWindows();
+    Dock(bar, left);
+    Paint(left);
+    ASSERT_TRUE(bar->Vertical);
+    Desktop::Instance().SetKeyboardFocus(left);
+    Move(OnDocked(bar, "&One"));
+    ASSERT_EQ(left->HotToolbar, bar);
+    const auto hot = [&] { return bar->HotCommand ? bar->HotCommand->Caption : QString(); };
+    const std::pair<int, const char*> steps[] = {{Qt::Key_Down, "&Two"}, {Qt::Key_Down, "T&hree"},
+                                                 {Qt::Key_Down, "&One"}, {Qt::Key_Up, "T&hree"},
+                                                 {Qt::Key_Up, "&Two"},   {Qt::Key_Tab, "&One"}};
+    for (const auto& [key, expected] : steps) {
+        KeyDown(key);
+        EXPECT_EQ(hot(), QString::fromUtf8(expected)) << "after key " << std::hex << key;
+        KeyUp(key);
+    }
+    // Tab goes back in a vertical arrangement. Return presses the hot item, and so does
+    // Right, across the toolbar.
+    Key(Qt::Key_Return);
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "One", "&One", false}}));
+    LetTheMouseBack();
+    Desktop::Instance().SetKeyboardFocus(left);
+    Move(OnDocked(bar, "&Two"));
+    Key(Qt::Key_Right);
+    EXPECT_EQ(chosen.back(), (Chosen{"Test", "Two", "&Two", false}));
+}
+
 class DockedMenuBarKeys : public DockInput {
 protected:
     void SetUp() override {

@@ -1,10 +1,14 @@
 #!/usr/bin/python3
 """Drives orrery-editor through AT-SPI, as a screen reader would: finds the program, its
 "Menu Bar" with its five items, and presses "File" through the item's action; then waits for
-the File menu to show. Prints one line per check; exits 1 when a check fails."""
+the File menu to show, and listens for the focus to move to its first item as the Down key is
+pressed on the display. Prints one line per check; exits 1 when a check fails."""
 
+import subprocess
 import sys
 import time
+
+from gi.repository import GLib
 
 import pyatspi
 
@@ -102,5 +106,31 @@ check("pressing File shows the File menu", menu is not None)
 if menu is not None:
     first_item = menu.getChildAtIndex(0)
     check('the File menu begins with "New"', first_item is not None and first_item.name == "New")
+
+
+# The keyboard moves the hot item of the open menu: the focus goes to its first item.
+if menu is not None:
+    heard = []
+
+    def on_focus(event):
+        if event.detail1 == 1:
+            heard.append(event.source.name)
+            if "New" in heard:
+                pyatspi.Registry.stop()
+
+    def press_down():
+        subprocess.run(["xdotool", "key", "Down"], check=False)
+        return False
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    GLib.timeout_add(500, press_down)
+    GLib.timeout_add(8000, give_up)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    check('Down focuses the menu\'s "New" (heard: ' + ", ".join(heard) + ")", "New" in heard)
 
 sys.exit(1 if failures else 0)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo editor as a screen reader sees it, on a real X server with a D-Bus session and the
 # accessibility bus: atspi_menu_bar.py finds the "Menu Bar" with its five items and presses
-# "File" through its action, and the File menu shows as a window on the display.
+# "File" through its action, the File menu shows as a window on the display, and the Down key
+# moves the focus to the menu's first item.
 # Exits 77 (skipped) when Xvfb, xdotool, dbus-run-session, the accessibility bus or pyatspi is
 # missing (scripts/setup-deps.sh installs them).
 set -u
@@ -47,6 +48,9 @@ if wait_for "Brackenly Ravelin Orrery SDK Demo" 1; then
   wait_for "Brackenly Ravelin Orrery SDK Demo" 0
 fi
 xdotool mousemove 5 1000
+# The keyboard goes to the main window (there is no window manager to give it the focus).
+main="Untitled - Brackenly Orrery Toolbar SDK Demo"
+xdotool search --onlyvisible --name "^$main\$" | head -n 1 | xargs -r xdotool windowfocus
 
 timeout 60 /usr/bin/python3 "$here/atspi_menu_bar.py" orrery-editor
 check "the menu bar through AT-SPI" $?

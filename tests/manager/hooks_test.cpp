@@ -225,6 +225,44 @@ TEST_F(HooksTest, TheShortcutIndexAnswersWhatTheSearchAnswersOnRandomToolbarsAsT
     }
 }
 
+TEST_F(HooksTest, AShortcutChoosesEveryCommandOfItsNameAndCaptionInCatalogueOrder) {
+    tbCommand* cut = WithShortcut({"Cut", "Cu&t"}, "Ctrl+X");
+    Toolbar("Edit", {{{"Cut", "Cu&t"}}});
+    // The same command in a later category, and one of that name with another caption.
+    auto* more = new tbCategory;
+    more->Name = QStringLiteral("More");
+    manager->Categories->Add(more);
+    tbCommand* twin = more->AddCommand();
+    twin->Name = QStringLiteral("Cut");
+    twin->Caption = QStringLiteral("Cu&t");
+    tbCommand* other = more->AddCommand();
+    other->Name = QStringLiteral("Cut");
+    other->Caption = QStringLiteral("Snip");
+    CreateWindows();
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "Cut", "Cu&t", false},
+                                           {"More", "Cut", "Cu&t", false}}));
+    // A command renamed to the same name and caption is chosen with them from then on.
+    chosen.clear();
+    other->Caption = QStringLiteral("Cu&t");
+    twin->Name = QStringLiteral("Trim");
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "Cut", "Cu&t", false},
+                                           {"More", "Cut", "Cu&t", false}}));
+    EXPECT_EQ(cut->Name, "Cut");
+    // A handler that takes a later command out of the catalogue: the walk goes on without it.
+    chosen.clear();
+    manager->OnCommandSelected = [&](TToolbarManager*, QString category, QString command,
+                                     QString caption, bool down) {
+        chosen.push_back({category, command, caption, down});
+        if (more->IndexOf(other) >= 0)
+            more->Delete(more->IndexOf(other));
+    };
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{"Test", "Cut", "Cu&t", false}}));
+    delete other;
+}
+
 TEST_F(HooksTest, ADisabledCommandDoesNotFireAndTheKeyGoesOnAsIfNoCommandHadIt) {
     WithShortcut({"Cut", "Cu&t", {}, false, false}, "Ctrl+X");
     Toolbar("Edit", {{{"Cut", "Cu&t", {}, false, false}}});

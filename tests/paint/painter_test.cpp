@@ -832,6 +832,22 @@ TEST_F(EditFields, ADropDownArrowIsAButtonBesideTheBox) {
     EXPECT_EQ(At(p.image, right - 6, 8), kFace);
 }
 
+TEST_F(EditFields, ATextLongerThanTheBoxIsCutAtTheBoxAndLeavesTheArrowAlone) {
+    edit->DropDownArrow = true;
+    edit->EditText = QStringLiteral("A font name far too long for its box to hold whole");
+    Lay();
+    const Painted p = Paint();
+    const QRect box = Box();
+    const QRect text = DarkBox(p.image, QRect(box.left(), box.top(), 200, box.height()));
+    EXPECT_EQ(text.left(), box.left() + 1);
+    EXPECT_GE(text.right(), box.right() - 4) << "the text runs to the box's end";
+    EXPECT_EQ(DarkBox(p.image, QRect(RightOf(box), box.top(), 11, 16)),
+              QRect(RightOf(box) + 3, box.top() + 6, 5, 3))
+        << "only the arrow's triangle is dark in the arrow part";
+    EXPECT_EQ(CountOf(p.image, QRect(RightOf(box) + 11, box.top(), 60, 16), kBlack), 0)
+        << "nothing of the text beyond the arrow";
+}
+
 TEST_F(EditFields, InAFloatingMenuAHotOneHighlightsItsCaption) {
     toolbar.Docked = false;
     toolbar.IsMenu = true;
