@@ -34,7 +34,10 @@ export NO_AT_BRIDGE=0
 (cd "$work" && exec "$editor") >"$work/editor.out" 2>"$work/editor.err" &
 track_pid $!
 
-if ! wait_for "Menu Bar" 1; then
+# A program built with the sanitizers, on a busy machine, takes a while to show.
+shown=1
+for _ in 1 2 3 4 5 6; do wait_for "Menu Bar" 1 && { shown=0; break; }; done
+if [ "$shown" -ne 0 ]; then
   if grep -q "cannot open the stored toolbar definitions" "$work/editor.err"; then
     echo "SKIP: this build has no stored definitions for the editor"
     exit 77
