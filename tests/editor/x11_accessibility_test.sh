@@ -27,12 +27,14 @@ start_xvfb 1280x1024
 export ORRERY_LOG="$work/LOG.TXT"
 # The accessibility bus of this session, and Qt's bridge to it whatever the desktop's setting.
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
-track_pid $!
+bus_pid=$!
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export NO_AT_BRIDGE=0
 
 (cd "$work" && exec "$editor") >"$work/editor.out" 2>"$work/editor.err" &
 track_pid $!
+# The program ends before its accessibility bus does.
+track_pid "$bus_pid"
 
 # A program built with the sanitizers, on a busy machine, takes a while to show.
 shown=1
