@@ -19,7 +19,14 @@ if [ -z "${ORRERY_IN_DBUS_SESSION:-}" ]; then
   if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
     echo "SKIP: at-spi2-core is not installed"; exit 77
   fi
-  ORRERY_IN_DBUS_SESSION=1 exec dbus-run-session -- "$0" "$@"
+  # The session's services may outlive it for a moment: they write to a file, not to the
+  # caller's output, which they would otherwise hold open.
+  log=$(mktemp)
+  ORRERY_IN_DBUS_SESSION=1 dbus-run-session -- "$0" "$@" >"$log" 2>&1 </dev/null
+  status=$?
+  grep -v "Failed to set fd limit" "$log"
+  rm -f "$log"
+  exit "$status"
 fi
 
 . "$here/../support/x11.sh"
