@@ -216,9 +216,9 @@ bool TfrmTB::MoveByKey(int key, bool shift) {
 }
 
 // 5. Return, Up and Down press and release the hot item: its pop-up opens (with its first item
-// hot), a menu item is chosen, an edit field opens. In a sub-menu of the menu bar, Up and Down
-// on an item without a sub-menu of its own (Left and Right as the user pressed them) move
-// along the menu bar instead.
+// hot), a menu item is chosen, an edit field opens. In a sub-menu of the menu bar, Up (Left
+// as the user pressed it) always moves back along the menu bar, and Down (Right) does so on an
+// item without a sub-menu of its own: Left never opens the sub-menu of the hot item.
 bool TfrmTB::PressByKey(int key) {
     if (key != vk::Return && key != vk::Up && key != vk::Down)
         return false;
@@ -250,7 +250,7 @@ bool TfrmTB::PressByKey(int key) {
             desktop.Send(this, MouseMsg::LButtonUp, p, 0);
         return true;
     }
-    if (key != vk::Return && (!hot || hot->SubToolbar.isEmpty())) {
+    if (key == vk::Up || (key == vk::Down && (!hot || hot->SubToolbar.isEmpty()))) {
         TfrmTB* parent = ParentPopup;
         if (parent && parent->Toolbar && parent->Toolbar->IsMainMenu) {
             parent->FormKeyDown(key == vk::Down ? vk::Right : vk::Left, false);

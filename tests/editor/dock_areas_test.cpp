@@ -5,6 +5,7 @@
 
 #include "dock/dock_area.h"
 #include "model/toolbars.h"
+#include "paint/painter.h"
 #include "platform/desktop/desktop.h"
 #include "ruler.h"
 #include "window/mouse_form.h"
@@ -43,6 +44,16 @@ protected:
         desktop.Input(MouseMsg::LButtonUp, last, 0);
     }
     QPoint InForm(int x, int y) const { return form->mapToGlobal(QPoint(x, y)); }
+    // A point on a docked toolbar's item, on the screen.
+    static QPoint OnDocked(tbToolbar* t, const QString& caption) {
+        TToolbarDockArea* area = t->DockArea;
+        for (const PlacedItem& item : PlaceItems(*t, area->AreaCanvas(), QRect(), ItemSizeFor(*t)))
+            if (item.command->Caption == caption)
+                return area->mapToGlobal(item.rect.topLeft() + t->DockBounds.topLeft() +
+                                         QPoint(5, 8));
+        ADD_FAILURE() << "no docked item " << caption.toStdString();
+        return {};
+    }
 };
 
 } // namespace
@@ -115,6 +126,35 @@ TEST_F(DockAreas, FormattingDraggedByItsCaptionIntoTheTopAreaAndOutByItsGripper)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->y(), gripper.y() + 200 - 6) << "the cursor 6 px into its caption";
     EXPECT_EQ(form->RichEdit1->geometry().top(), 29);
+}
+
+TEST_F(DockAreas, TheMenuBarDocksByItsCaptionAndOpensItsMenusFromTheArea) {
+    tbToolbar* bar = Toolbar("Menu Bar");
+    TfrmTB* w = bar->Window;
+    ASSERT_TRUE(w->isVisible());
+    Drag(w->mapToGlobal(QPoint(w->width() / 2, 5)), {InForm(200, 60), InForm(200, 10)});
+    ASSERT_TRUE(bar->Docked);
+    EXPECT_EQ(bar->DockArea, form->daTop);
+    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::processEvents();
+
+    tbToolbar* fileMenu = Toolbar("File Menu");
+    const QPoint file = OnDocked(bar, QStringLiteral("&File"));
+    auto& desktop = Desktop::Instance();
+    desktop.Input(MouseMsg::MouseMove, file, 0);
+    desktop.Input(MouseMsg::LButtonDown, file, MK_LBUTTON);
+    w->timMouseNoMove.Fire();
+    desktop.Input(MouseMsg::LButtonUp, file, 0);
+    ASSERT_TRUE(fileMenu->Window && fileMenu->Window->isVisible()) << "File opens below the bar";
+    EXPECT_EQ(fileMenu->Window->y(), form->daTop->mapToGlobal(QPoint(0, 0)).y() + 2 + 19);
+
+    // Into the menu and a choice: the command runs and the menu closes.
+    const QPoint into = fileMenu->Window->mapToGlobal(QPoint(30, 12));
+    desktop.Input(MouseMsg::MouseMove, into, 0);
+    EXPECT_NE(fileMenu->HotCommand, nullptr);
+    desktop.Input(MouseMsg::LButtonDown, into, MK_LBUTTON);
+    desktop.Input(MouseMsg::LButtonUp, into, 0);
+    EXPECT_FALSE(fileMenu->Window->isVisible());
 }
 
 } // namespace orrery::editor::test

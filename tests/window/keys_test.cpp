@@ -305,6 +305,18 @@ TEST_F(KeysTest, RightAndLeftInASubMenuOfTheMenuBarMoveAlongTheBarAndOpenTheNeig
     EXPECT_FALSE(Win(main)->timMouseNoMove.Enabled()) << "an item without a menu opens nothing";
 }
 
+TEST_F(KeysTest, LeftOnAnItemWithASubMenuGoesBackAlongTheBarAndOpensNothingBelowIt) {
+    OpenFileMenu();
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    ASSERT_EQ(Hot(file), "&Recent");
+    Key(Qt::Key_Left);
+    EXPECT_FALSE(Win(recent)->isVisible()) << "Left does not open the item's sub-menu";
+    EXPECT_FALSE(Win(file)->isVisible());
+    EXPECT_EQ(Hot(main), "&Help") << "Left goes to the bar's previous item";
+    EXPECT_EQ(KeyboardHolder(), Win(main));
+}
+
 TEST_F(KeysTest, KeysInKeyboardModeNeverReachTheHostsFocusWidget) {
     struct Keys : QWidget {
         using QWidget::QWidget;
