@@ -14,6 +14,7 @@
 #include "platform/ansi.h"
 #include "platform/canvas.h"
 #include "platform/error.h"
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/stream.h"
 #include "stream/tags.h"
@@ -30,9 +31,9 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <map>
-#include <system_error>
 #include <utility>
 
 namespace orrery {
@@ -431,12 +432,10 @@ bool UserDefinitions::Write(const QByteArray& bytes) {
         return false;
     }
     QString reason;
-    std::error_code error;
-    const std::filesystem::path folder =
-        std::filesystem::path(QFile::encodeName(QFileInfo(m_file).absolutePath()).toStdString());
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        reason = QString::fromLocal8Bit(error.message());
+    // The folders made for it are the user's alone, as the log's and the settings' are.
+    errno = 0;
+    if (!MakePrivateFolder(QFileInfo(m_file).absolutePath())) {
+        reason = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : ENOTDIR));
     } else {
         // Whole or not at all: the old file stays until the new one is complete.
         try {

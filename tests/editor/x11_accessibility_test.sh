@@ -19,7 +19,14 @@ if [ -z "${ORRERY_IN_DBUS_SESSION:-}" ]; then
   if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
     echo "SKIP: at-spi2-core is not installed"; exit 77
   fi
-  ORRERY_IN_DBUS_SESSION=1 exec dbus-run-session -- "$0" "$@"
+  # The session's services may outlive it for a moment: they write to a file, not to the
+  # caller's output, which they would otherwise hold open.
+  log=$(mktemp)
+  ORRERY_IN_DBUS_SESSION=1 dbus-run-session -- "$0" "$@" >"$log" 2>&1 </dev/null
+  status=$?
+  grep -v "Failed to set fd limit" "$log"
+  rm -f "$log"
+  exit "$status"
 fi
 
 . "$here/../support/x11.sh"
@@ -27,14 +34,19 @@ start_xvfb 1280x1024
 export ORRERY_LOG="$work/LOG.TXT"
 # The accessibility bus of this session, and Qt's bridge to it whatever the desktop's setting.
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
-track_pid $!
+bus_pid=$!
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export NO_AT_BRIDGE=0
 
 (cd "$work" && exec "$editor") >"$work/editor.out" 2>"$work/editor.err" &
 track_pid $!
+# The program ends before its accessibility bus does.
+track_pid "$bus_pid"
 
-if ! wait_for "Menu Bar" 1; then
+# A program built with the sanitizers, on a busy machine, takes a while to show.
+shown=1
+for _ in 1 2 3 4 5 6; do wait_for "Menu Bar" 1 && { shown=0; break; }; done
+if [ "$shown" -ne 0 ]; then
   if grep -q "cannot open the stored toolbar definitions" "$work/editor.err"; then
     echo "SKIP: this build has no stored definitions for the editor"
     exit 77

@@ -108,7 +108,8 @@ wait_for "Save As" 1
 check "Ctrl+S asks where to save the untitled text" $?
 xdotool type --delay 10 "$work/sized.rtf"; pause
 xdotool key Return
-for _ in $(seq 60); do [ -s "$work/sized.rtf" ] && break; sleep 0.05; done
+# Up to 15 s: a sanitizer build on a busy machine saves slowly.
+for _ in $(seq 300); do [ -s "$work/sized.rtf" ] && break; sleep 0.05; done
 check "the selected text is 24 points ($(grep -o 'fs[0-9]*' "$work/sized.rtf" 2>/dev/null | tr '\n' ' '))" \
   $(grep -q 'fs48 unsaved words' "$work/sized.rtf" 2>/dev/null && echo 0 || echo 1)
 wait_for "Save As" 0
@@ -122,7 +123,7 @@ click_at $((fx + 30)) $((fy + fh - 10))
 wait_for "Brackenly Ravelin SDK Demo 0.9" 1
 check "the question comes again" $?
 xdotool key alt+n
-for _ in $(seq 60); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.05; done
+for _ in $(seq 300); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$editor_pid" 2>/dev/null; then
   check "No ends the program" 1
 else

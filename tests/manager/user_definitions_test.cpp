@@ -12,6 +12,8 @@
 #include "platform/stream.h"
 #include "test_support.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -415,6 +417,19 @@ TEST_F(UserDefinitionsTest, AnUnwritableFolderLosesNothingOfTheRunningSessionAnd
     EXPECT_TRUE(run.host.close());
     EXPECT_EQ(run.problems.size(), 2);
     EXPECT_FALSE(run.host.isVisible());
+}
+
+TEST_F(UserDefinitionsTest, TheFoldersMadeForTheUserFileArePrivateToTheUser) {
+    const QString nested = dir.filePath(QStringLiteral("made/for/it/MainForm.toolbars"));
+    Start run(nested, defaults);
+    ASSERT_TRUE(run.loaded);
+    ASSERT_TRUE(run.manager->SaveUserDefinitions());
+    for (const QString& folder :
+         {QStringLiteral("made"), QStringLiteral("made/for"), QStringLiteral("made/for/it")}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(folder)).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder.toStdString();
+    }
 }
 
 TEST_F(UserDefinitionsTest, ResetLoadsTheDefaultsRemovesTheUserFileAndUnlocks) {
