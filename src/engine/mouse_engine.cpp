@@ -640,7 +640,7 @@ bool PressOnHotItemParts(TfrmTB& w, tbToolbar& t, const MouseMessage& m, const Q
             const int listTop = BottomOf(arrow) - 1;
             const int listWidth = command->EditWidth + 11 +
                                   QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-            w.OpenDropDown(listLeft, listTop, &t, listWidth);
+            w.OpenDropDown(listLeft, listTop, &t, listWidth, arrow.top() + 1);
             return true;
         }
     }

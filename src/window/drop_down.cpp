@@ -44,9 +44,14 @@ TfrmDD::~TfrmDD() {
     Desktop::Instance().RemoveWindow(this);
 }
 
-void TfrmDD::Open(int left, int top, int width) {
+void TfrmDD::Open(int left, int top, int width, int fieldTop) {
     Desktop& desktop = Desktop::Instance();
-    setGeometry(left, top, width, kDesignHeight);
+    QRect bounds(left, top, width, kDesignHeight);
+    const QRect area = Desktop::AvailableArea(bounds);
+    if (bounds.bottom() > area.bottom() && fieldTop - kDesignHeight >= area.top())
+        bounds.moveTop(fieldTop - kDesignHeight);
+    bounds.moveTopLeft(Desktop::FitInside(bounds, area));
+    setGeometry(bounds);
     show();
     desktop.BringToFront(this);
     if (QListWidgetItem* current = lb->currentItem())

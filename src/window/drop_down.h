@@ -41,8 +41,10 @@ public:
     tbToolbar* Toolbar = nullptr;
     ToolbarWindowOwner* Manager = nullptr;
 
-    // Shows the list at (left, top) with that width, in front, with the keyboard.
-    void Open(int left, int top, int width);
+    // Shows the list at (left, top) with that width, in front, with the keyboard. A list that
+    // would run off the bottom of the screen's usable area opens above its field instead, its
+    // bottom at fieldTop, and one that would run off a side moves along until it fits.
+    void Open(int left, int top, int width, int fieldTop);
     // Takes the selected line (or the empty text when none is), closes the list and raises
     // OnEditChanged when the text changed.
     void ChooseFromList();

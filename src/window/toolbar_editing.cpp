@@ -108,7 +108,7 @@ void TfrmTB::CommitEdit() {
 
 // --- Drop-down list
 
-void TfrmTB::OpenDropDown(int left, int top, tbToolbar* toolbar, int width) {
+void TfrmTB::OpenDropDown(int left, int top, tbToolbar* toolbar, int width, int fieldTop) {
     if (!toolbar || toolbar->EditCommand || m_destroying || !toolbar->HotCommand)
         return;
     tbCommand* command = toolbar->HotCommand;
@@ -143,7 +143,7 @@ void TfrmTB::OpenDropDown(int left, int top, tbToolbar* toolbar, int width) {
     list.Command = command;
     list.Toolbar = toolbar;
     list.Manager = m_owner;
-    list.Open(left, top, width);
+    list.Open(left, top, width, fieldTop);
 }
 
 // --- Forwarding

@@ -220,8 +220,9 @@ public:
     // text changed.
     void CommitEdit();
     // Fills the drop-down list through OnDropdown and shows it at (left, top) on the screen,
-    // that wide, for the hot command of toolbar; nothing opens for an empty list.
-    void OpenDropDown(int left, int top, tbToolbar* toolbar, int width);
+    // that wide, for the hot command of toolbar (whose item begins at fieldTop, where the list
+    // opens upwards when there is no room below); nothing opens for an empty list.
+    void OpenDropDown(int left, int top, tbToolbar* toolbar, int width, int fieldTop);
     // An open edit field or drop-down list takes the message when the screen point lies on it.
     bool ForwardToEditor(const MouseMessage& message, const QPoint& screen);
 

@@ -246,6 +246,56 @@ TEST_F(EngineTest, APressOnADropArrowOpensTheListAtTheArrowAndAReadOnlyBoxToo) {
     EXPECT_FALSE(Win(t)->ed->isVisible());
 }
 
+// Near the screen's bottom edge the list opens above its field, and near its right edge it
+// moves left, so that every line of it can be seen and chosen.
+TEST_F(EngineTest, ADropDownListNearTheScreensEdgesOpensAboveItsFieldAndStaysOnTheScreen) {
+    tbToolbar* t = Toolbar("Edits", {{{"Size", "Size"}}}, false, 2, false);
+    tbCommand* size = Command({"Size", "Size"});
+    size->IsEdit = true;
+    size->DropDownArrow = true;
+    size->EditWidth = 40;
+    ManagerShared::CreatingToolbar = t;
+    t->Window = new TfrmTB(manager.get());
+    ManagerShared::CreatingToolbar = nullptr;
+    manager->OnDropdown = [](TToolbarManager*, QString, QString, QStringList& values) {
+        values << "10"
+               << "12";
+    };
+    const QRect screen = Desktop::AvailableArea(QRect(0, 0, 1, 1));
+    TfrmDD& list = WindowShared::DropDown();
+    struct Case {
+        const char* where;
+        int x, y;
+        bool above;
+    };
+    for (const Case& c :
+         {Case{"in the middle", 300, 200, false},
+          Case{"at the bottom", 300, screen.bottom() - 40, true},
+          Case{"at the bottom right", screen.right() - 60, screen.bottom() - 40, true}}) {
+        SCOPED_TRACE(c.where);
+        if (!Win(t)->isVisible())
+            manager->ShowToolbarAt("Edits", c.x, c.y, 2, nullptr);
+        Win(t)->MoveTo(c.x, c.y);
+        const QRect item = ItemRect(t, "Size");
+        const int itemWidth = size->Width(Win(t)->WindowCanvas(), false, false);
+        const QPoint arrow(item.x() + itemWidth - 16 + 3 + 5, item.y() + 10);
+        Move(At(t, arrow));
+        Press(At(t, arrow));
+        ASSERT_TRUE(list.isVisible());
+        const int fieldTop = Win(t)->mapToGlobal(QPoint(0, item.y())).y();
+        const int fieldBottom = Win(t)->mapToGlobal(QPoint(0, item.y() + 20)).y();
+        if (c.above)
+            EXPECT_EQ(list.y() + list.height(), fieldTop + 1) << "its bottom on the field's top";
+        else
+            EXPECT_EQ(list.y(), fieldBottom - 1) << "below the field where there is room";
+        EXPECT_TRUE(screen.contains(list.geometry()))
+            << list.geometry().x() << "," << list.geometry().y() << " " << list.geometry().width()
+            << "x" << list.geometry().height();
+        Release(At(t, arrow));
+        list.hide();
+    }
+}
+
 TEST_F(EngineTest, CommandsSharingNameAndCaptionEachRaiseTheEventInCatalogueOrder) {
     auto* second = new tbCategory;
     second->Name = QStringLiteral("Second");
