@@ -554,6 +554,14 @@ std::optional<QSize> PaintToolbar(tbToolbar& t, Canvas& canvas, const QRect& upd
     const WalkEnd end = WalkLayout(
         t, *layout, canvas, origin, s,
         [&](const SeparatorAt& at) {
+            // Where its etched lines may fall (a pixel to spare for fractional scales): one
+            // that misses the update is not drawn, as an item that misses it is not.
+            const int top = at.offset == SeparatorOffset::Lowered ? at.y + 2 : at.y;
+            const QRect reach = at.kind == SeparatorKind::Across
+                                    ? RectLTRB(-1, top - 1, 1000, top + 4)
+                                    : RectLTRB(at.x, at.y - 1, at.x + 6, at.y + s + 1);
+            if (!reach.intersects(clip))
+                return;
             int x = at.x;
             DrawSeparator(canvas, x, at.y, at.offset, s, at.kind);
         },

@@ -206,3 +206,75 @@ TEST_F(AreaPaint, PaintingTheUpdateRectangleAloneGivesTheSameImageAsPaintingEver
         ASSERT_EQ(partial, area->AreaBitmap) << "step " << step;
     }
 }
+
+// Moving the hot item along a docked toolbar of several groups, across its separators and, when
+// the area is too short, past where it is cut off: each hover's paint of its update rectangle
+// alone must leave the area's image as painting all of it does.
+TEST_F(AreaPaint, HoverRepaintsOfADockedToolbarWithSeparatorsMatchFullRepaints) {
+    struct Case {
+        const char* name;
+        TTBDAAlign align;
+        bool cut;
+    };
+    const Case cases[] = {{"across", TTBDAAlign::daTop, false},
+                          {"across, cut off", TTBDAAlign::daTop, true},
+                          {"down", TTBDAAlign::daLeft, false},
+                          {"down, cut off", TTBDAAlign::daLeft, true}};
+    // Laid out by the host, so that all of each area shows.
+    new AlignLayout(&host);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("G%1").arg(index++);
+        tbToolbar* t = Bar(name, 3);
+        for (int g = 2; g <= 3; ++g) {
+            auto* group = new tbGroup;
+            for (int i = 1; i <= 3; ++i) {
+                const QString caption = QStringLiteral("%1 %2.%3").arg(name).arg(g).arg(i);
+                group->Add(Command({caption, caption}));
+            }
+            t->Groups->Add(group);
+        }
+        CreateWindows();
+        const bool horizontal = c.align == TTBDAAlign::daTop;
+        const int full = DockedLength(t, horizontal);
+        const int length = c.cut ? full / 2 : full + 40;
+        host.resize(horizontal ? QSize(length, 400) : QSize(400, length));
+        TToolbarDockArea* area = Area(c.align, length);
+        Dock(t, area);
+        Paint(area);
+        Paint(area);
+        ASSERT_EQ(t->DockArea, area);
+        const int along = horizontal ? area->width() : area->height();
+        ASSERT_EQ(along < full, c.cut) << "the toolbar is cut off just when meant to be";
+        std::vector<PlacedItem> placed =
+            PlaceItems(*t, area->AreaCanvas(), QRect(), ItemSizeFor(*t));
+        ASSERT_EQ(placed.size(), 9u);
+        int changed = 0;
+        for (const PlacedItem& item : placed) {
+            const QImage before = area->AreaBitmap.copy();
+            if (t->HotCommand)
+                InvalidateItem(*t, t->HotCommand);
+            t->HotCommand = item.command;
+            t->HotX = t->Vertical ? item.rect.y() : item.rect.x();
+            t->HotY = t->Vertical ? item.rect.x() : item.rect.y();
+            InvalidateItem(*t, item.command);
+            area->UpdateNow();
+            const QImage partial = area->AreaBitmap.copy();
+            area->PaintArea(area->rect());
+            QRect differ;
+            for (int y = 0; y < partial.height(); ++y)
+                for (int x = 0; x < partial.width(); ++x)
+                    if (partial.pixel(x, y) != area->AreaBitmap.pixel(x, y))
+                        differ |= QRect(x, y, 1, 1);
+            ASSERT_EQ(partial, area->AreaBitmap)
+                << item.command->Caption.toStdString() << " differs in " << differ.x() << ","
+                << differ.y() << " " << differ.width() << "x" << differ.height() << " of "
+                << partial.width() << "x" << partial.height() << " item " << item.rect.x() << ","
+                << item.rect.y() << " bounds " << t->DockBounds.x() << "," << t->DockBounds.y();
+            changed += partial != before;
+        }
+        EXPECT_GE(changed, 3) << "the hot item shows";
+        manager->UndockToolbar(t->Name);
+    }
+}
