@@ -435,6 +435,10 @@ TfrmTB* TToolbarManager::PopupToolbar(const QString& ToolbarName, bool ShowTearO
 bool TToolbarManager::CreateToolbarWindows() {
     try {
         for (tbToolbar* toolbar : *Toolbars) {
+            // A toolbar keeps the window it has: a second window would be left behind,
+            // showing a toolbar that may be freed before it.
+            if (toolbar->Window)
+                continue;
             ManagerShared::CreatingToolbar = toolbar;
             auto* window = new TfrmTB(this);
             ManagerShared::CreatingToolbar = nullptr;

@@ -187,6 +187,23 @@ TEST_F(ManagerOps, FreeingAndResettingTheWindowsLeavesEveryToolbarWithAFreshOne)
     EXPECT_TRUE(t->Window->isVisible());
 }
 
+// A toolbar added after the windows were made gets its window from a second call; the others
+// keep theirs, and no window is left behind showing a toolbar that the manager frees.
+TEST_F(ManagerOps, CreatingTheWindowsAgainKeepsEveryToolbarsWindow) {
+    tbToolbar* a = Toolbar("A", {{{"Cut", "Cu&t"}}});
+    CreateWindows();
+    QPointer<TfrmTB> first = Win(a);
+    tbToolbar* b = Toolbar("B", {{{"Copy", "&Copy"}}});
+    CreateWindows();
+    EXPECT_EQ(Win(a), first.data());
+    ASSERT_TRUE(Win(b));
+    QPointer<TfrmTB> second = Win(b);
+    manager.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first) << "every window goes with its manager";
+    EXPECT_FALSE(second);
+}
+
 TEST_F(ManagerOps, TheToolbarWriterStoresWhatTheWindowsShow) {
     tbToolbar* t = Toolbar("A", {{{"Cut", "Cu&t"}}}, false, 2, true, {100, 100});
     tbToolbar* popup = Toolbar("Menu", {{{"Open", "&Open"}}}, true, 0, false);
