@@ -214,7 +214,8 @@ TEST_F(PopupTest, AToolbarsDropDownOpensAboveTheButtonNearTheBottomAndMovesLeftO
     const QSize screen = Desktop::Instance().ScreenSize();
     tbToolbar* t = Toolbar("Tools", {{{"Pick", "&Pick", "Recent Menu"}}}, false, 2, true,
                            {screen.width(), screen.height()});
-    CreateWindows();
+    // Windows anew for all, the new toolbar's too: none of the first ones is left behind.
+    manager->ResetToolbars();
     Move(On(t, "&Pick"));
     const QPoint item = At(t, QPoint(t->HotX, t->HotY));
     Press(On(t, "&Pick"));
@@ -477,7 +478,7 @@ TEST_F(PopupTest, AModalDialogTakesTheCaptureAndClosesTheCascade) {
 TEST_F(PopupTest, ADialogOpenedFromAPoppedUpToolbarOrAFloatingOneGetsTheMouse) {
     tbToolbar* tools = Toolbar("Tools", {{{"About", "&About"}}}, false, 2, false);
     tbToolbar* test = Toolbar("Test Menu", {{{"Tools", "T&ools", "Tools"}}}, true, 0, false);
-    CreateWindows();
+    manager->ResetToolbars();
     QDialog dialog(&host);
     dialog.setModal(true);
     manager->OnCommandSelected = [&](TToolbarManager*, QString, QString, QString, bool) {
