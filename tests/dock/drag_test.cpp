@@ -153,3 +153,60 @@ TEST_F(Drag, AMoveByProgramNeverDocksAndTheDragFlagEndsWithTheNextMoveOverTheWin
     w->MoveTo(InHost(90, 5).x(), InHost(90, 5).y());
     EXPECT_FALSE(a->Docked);
 }
+
+// Dropped at the start of a full row and taken back to a row of its own, again and again: the
+// requested offsets overlap and drift (the earlier toolbars are pushed back from bounds painted
+// before the drop), but each toolbar is painted where the one before it in its row ends at the
+// earliest, and the pointer finds every toolbar where it is painted.
+TEST_F(Drag, ToolbarsDroppedIntoAFullRowAreNeverPaintedOverEachOther) {
+    QList<tbToolbar*> bars{a, b};
+    for (const char* name : {"C", "D", "E", "F", "G"})
+        bars.append(Bar(name));
+    CreateWindows();
+    for (tbToolbar* t : bars)
+        Dock(t, top);
+    // Four to the first row, which then has less than 30 px left; the rest a row each.
+    int offset = 0;
+    for (int k = 0; k < bars.size(); ++k) {
+        bars[k]->DockRow = k < 4 ? 0 : k - 3;
+        bars[k]->DockOffset = k < 4 ? offset : 0;
+        offset += DockedLength(bars[k]);
+    }
+    top->resize(4 * DockedLength(a) + 20, top->height());
+    top->ArrangeRows();
+    Paint(top);
+    layout->Realign();
+    tbToolbar* dragged = bars.last();
+    const QPoint grab = GrabHandle(dragged);
+    Move(grab);
+    Press(grab);
+    ASSERT_EQ(WindowShared::MouseForm->MovingWindow, Win(dragged));
+    const auto painted = [&](const char* step) {
+        Paint(top);
+        for (int i = 1; i < top->DockedToolbars.size(); ++i) {
+            const tbToolbar* before = top->DockedToolbars[i - 1];
+            const tbToolbar* t = top->DockedToolbars[i];
+            if (before->DockRow == t->DockRow)
+                EXPECT_GE(t->DockBounds.left(), RightOf(before->DockBounds))
+                    << step << ": " << t->Name.toStdString() << " at " << t->DockOffset << " over "
+                    << before->Name.toStdString() << " at " << before->DockOffset;
+            else
+                EXPECT_GE(t->DockBounds.top(), BottomOf(before->DockBounds)) << step;
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        Move(top->mapToGlobal(QPoint(60, 20)));
+        EXPECT_EQ(dragged->DockRow, 0) << "into the first row";
+        painted("into the first row");
+        Move(top->mapToGlobal(QPoint(60, top->height() - 26 + 12)));
+        painted("back");
+    }
+    Release(top->mapToGlobal(QPoint(60, top->height() - 14)));
+    painted("released");
+    for (tbToolbar* t : top->DockedToolbars) {
+        if (t->DockBounds.left() + 20 >= top->width())
+            continue; // cut off at the area's end before it begins
+        Move(top->mapToGlobal(t->DockBounds.topLeft() + QPoint(3, 12)));
+        EXPECT_EQ(top->HotToolbar, t) << t->Name.toStdString();
+    }
+}

@@ -54,11 +54,7 @@ if [ "$shown" -ne 0 ]; then
   check "the menu bar shows" 1
 fi
 # The splash goes first, so that nothing covers the menu bar.
-if wait_for "Brackenly Ravelin Orrery SDK Demo" 1; then
-  read -r ax ay aw ah < <(geometry "Brackenly Ravelin Orrery SDK Demo" || echo "0 0 0 0")
-  click_at $((ax + 270 + 46)) $((ay + 196 + 15))
-  wait_for "Brackenly Ravelin Orrery SDK Demo" 0
-fi
+let_splash_go
 xdotool mousemove 5 1000
 # The keyboard goes to the main window (there is no window manager to give it the focus).
 main="Untitled - Brackenly Orrery Toolbar SDK Demo"

@@ -63,11 +63,7 @@ if ! wait_for "Formatting" 1; then
   check "the Formatting toolbar shows" 1
 fi
 # The splash About box goes first.
-if wait_for "Brackenly Ravelin Orrery SDK Demo" 1; then
-  read -r ax ay aw ah < <(geometry "Brackenly Ravelin Orrery SDK Demo" || echo "0 0 0 0")
-  click_at $((ax + 270 + 46)) $((ay + 196 + 15))
-  wait_for "Brackenly Ravelin Orrery SDK Demo" 0
-fi
+let_splash_go
 
 read -r gx gy gw gh < <(geometry "Formatting" || echo "0 0 0 0")
 right_click_at $((gx + gw - 60)) $((gy + 32))

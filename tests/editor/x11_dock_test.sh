@@ -23,7 +23,6 @@ editor_pid=$!
 track_pid "$editor_pid"
 
 main="Untitled - Brackenly Orrery Toolbar SDK Demo"
-about="Brackenly Ravelin Orrery SDK Demo"
 wait_for "$main" 1
 check "the main window shows" $?
 if ! wait_for "Formatting" 1; then
@@ -33,34 +32,13 @@ if ! wait_for "Formatting" 1; then
   fi
   check "the Formatting toolbar shows" 1
 fi
-if wait_for "$about" 1; then
-  read -r ax ay aw ah < <(geometry "$about" || echo "0 0 0 0")
-  click_at $((ax + 270 + 46)) $((ay + 196 + 15))
-  wait_for "$about" 0
-fi
+let_splash_go
 
 read -r mx my mw mh < <(geometry "$main" || echo "0 0 0 0")
 # Where the text control begins: the first five white pixels in a row, looked for down a
 # column near the form's right edge (docked toolbars draw white lines one pixel thin).
 text_top() { "$probe" white-run row $((mx + mw - 60)) "$my" $((my + 200)) 5; }
 text_left() { "$probe" white-run column $((my + mh - 120)) "$mx" $((mx + 200)) 5; }
-
-# Presses at X Y, moves through the points given and releases at the last.
-drag() {
-  local x=$1 y=$2
-  shift 2
-  xdotool mousemove "$x" "$y"; pause
-  xdotool mousemove $((x + 1)) $((y + 1)); pause
-  xdotool mousemove "$x" "$y"; pause
-  xdotool mousedown 1; pause
-  while [ $# -gt 1 ]; do
-    xdotool mousemove "$1" "$2"; sleep 0.08
-    x=$1; y=$2
-    shift 2
-  done
-  pause
-  xdotool mouseup 1; pause
-}
 
 top0=$(text_top)
 check "the text begins below the ruler ($top0 = $((my + 29)))" $([ "$top0" = $((my + 29)) ] && echo 0 || echo 1)

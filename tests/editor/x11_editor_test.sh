@@ -33,9 +33,7 @@ fi
 
 wait_for "Brackenly Ravelin Orrery SDK Demo" 1
 check "the About box shows as a splash" $?
-read -r ax ay aw ah < <(geometry "Brackenly Ravelin Orrery SDK Demo" || echo "0 0 0 0")
-click_at $((ax + 270 + 46)) $((ay + 196 + 15))
-wait_for "Brackenly Ravelin Orrery SDK Demo" 0
+let_splash_go
 check "OK closes the About box" $?
 
 read -r mx my mw mh < <(geometry "Menu Bar" || echo "0 0 0 0")

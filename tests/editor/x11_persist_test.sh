@@ -15,7 +15,6 @@ start_xvfb 1280x1024
 
 export ORRERY_LOG="$work/LOG.TXT"
 main="Untitled - Brackenly Orrery Toolbar SDK Demo"
-about="Brackenly Ravelin Orrery SDK Demo"
 saved="$XDG_CONFIG_HOME/orrery-editor/MainForm.toolbars"
 
 # Starts the editor and waits for its main window and toolbars; the About box is let go.
@@ -32,33 +31,13 @@ start_editor() {
     fi
     check "the menu bar shows" 1
   fi
-  if wait_for "$about" 1; then
-    read -r ax ay aw ah < <(geometry "$about" || echo "0 0 0 0")
-    click_at $((ax + 270 + 46)) $((ay + 196 + 15))
-    wait_for "$about" 0
-  fi
+  let_splash_go
   read -r mx my mw mh < <(geometry "$main" || echo "0 0 0 0")
 }
 
 # Where the text control begins along a row near the form's bottom: the first five white
 # pixels in a row (docked toolbars draw white lines one pixel thin).
 text_left() { "$probe" white-run column $((my + mh - 120)) "$mx" $((mx + 200)) 5; }
-
-# Presses at X Y, moves through the points given and releases at the last.
-drag() {
-  local x=$1 y=$2
-  shift 2
-  xdotool mousemove "$x" "$y"; pause
-  xdotool mousemove $((x + 1)) $((y + 1)); pause
-  xdotool mousemove "$x" "$y"; pause
-  xdotool mousedown 1; pause
-  while [ $# -gt 1 ]; do
-    xdotool mousemove "$1" "$2"; sleep 0.08
-    shift 2
-  done
-  pause
-  xdotool mouseup 1; pause
-}
 
 start_editor
 check "no saved toolbars yet" $([ -e "$saved" ] && echo 1 || echo 0)

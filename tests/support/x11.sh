@@ -8,6 +8,8 @@
 #   wait_for TITLE 1|0        until that window is shown (1) or gone (0), or a timeout
 #   wait_for_focus TITLE      until that window has the keyboard focus, or a timeout
 #   click_at X Y              a small move to X Y (so the program sees the mouse arrive), a click
+#   drag X Y X1 Y1 ...        a press at X Y, moves through the points given, a release at the last
+#   let_splash_go             presses OK on the demo's splash About box if it shows; 1 if it stays
 
 failures=0
 _pids=()
@@ -82,4 +84,30 @@ click_at() {
   xdotool mousemove "$1" "$2"; pause
   xdotool mousemove $(($1 + 1)) $(($2 + 1)); pause
   xdotool click 1; pause
+}
+
+drag() {
+  local x=$1 y=$2
+  shift 2
+  xdotool mousemove "$x" "$y"; pause
+  xdotool mousemove $((x + 1)) $((y + 1)); pause
+  xdotool mousemove "$x" "$y"; pause
+  xdotool mousedown 1; pause
+  while [ $# -gt 1 ]; do
+    xdotool mousemove "$1" "$2"; sleep 0.08
+    shift 2
+  done
+  pause
+  xdotool mouseup 1; pause
+}
+
+# The demo shows its About box as a splash at start; its OK button is at (270, 196), 46 × 15
+# from the box's corner to its middle.
+_splash="Brackenly Ravelin Orrery SDK Demo"
+let_splash_go() {
+  wait_for "$_splash" 1 || return 0
+  local ax ay aw ah
+  read -r ax ay aw ah < <(geometry "$_splash" || echo "0 0 0 0")
+  click_at $((ax + 270 + 46)) $((ay + 196 + 15))
+  wait_for "$_splash" 0
 }
