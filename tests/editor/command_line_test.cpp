@@ -66,17 +66,6 @@ TEST(CommandLineText, TheHelpNamesEveryOptionAndTheVersionIsTheKits) {
 // The document named on the command line, opened by the form the program shows.
 using NamedFile = EditorTest;
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool BoldAt(QTextDocument* document, int position) {
     QTextCursor cursor(document);
     cursor.setPosition(position + 1);

@@ -8,6 +8,7 @@
 
 #include "manager/toolbar_manager.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -103,5 +104,10 @@ protected:
     RecordedWarnings warnings;
     QTemporaryDir temp;
 };
+
+// A whole file's bytes (empty when it cannot be read), and a file written with bytes (a test
+// failure when it cannot be).
+QByteArray ReadAll(const QString& path);
+void WriteAll(const QString& path, const QByteArray& bytes);
 
 } // namespace orrery::editor::test

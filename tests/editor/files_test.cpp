@@ -21,17 +21,6 @@ namespace {
 
 using Files = EditorTest;
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QTextCharFormat FormatAt(QTextDocument* document, int position) {
     QTextCursor cursor(document);
     cursor.setPosition(position + 1);
