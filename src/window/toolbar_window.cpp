@@ -69,6 +69,20 @@ public:
     void InvalidateRect(const QRect& rect) override { m_window.InvalidateRect(rect); }
     bool ChildActive() const override { return m_window.ChildActive; }
     bool Flashing() const override { return m_window.Flashing; }
+    bool MeasuredPlaces(const tbToolbar& toolbar, const tbLayout& layout, const tbCommand* command,
+                        ItemPlaces& places) const override {
+        tbToolbar* t = m_window.Toolbar;
+        if (t != &toolbar || t->Window != &m_window)
+            return false;
+        const HitTestCache& cache = MeasuredItems(t, m_window.WindowCanvas());
+        if (!cache.valid || cache.layout != &layout)
+            return false;
+        for (const HitTestCache::Row& row : cache.rows)
+            for (const HitTestCache::Item& item : row.items)
+                if (item.command == command)
+                    places.append({item.start, item.end - item.start, row.top, row.height});
+        return true;
+    }
 
 private:
     TfrmTB& m_window;
@@ -1078,7 +1092,10 @@ void TfrmTB::FireCommand(const QString& name, const QString& caption) {
     if (tbCategories* categories = owner->OwnedCategories()) {
         const std::uint64_t generation = StructureGeneration();
         bool changed = false;
-        for (const tbCategories::Place& place : categories->CommandsNamed(name)) {
+        // The list stays while the structure does: a place is copied before its handler runs.
+        const std::vector<tbCategories::Place>& places = categories->CommandsNamed(name);
+        for (size_t k = 0; k < places.size(); ++k) {
+            const tbCategories::Place place = places[k];
             if (place.command->Caption != caption)
                 continue;
             if (!fire(categories->Items(place.category), place.command))
