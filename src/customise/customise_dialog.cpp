@@ -566,6 +566,7 @@ void TfrmTBEdit::btnTBETResetClick() {
         return;
     if (!Manager->KeepsUserDefinitions()) {
         Manager->ResetToolbars();
+        KeepInFront();
         return;
     }
     if (!AskYesNo(QStringLiteral("Reset all toolbars and commands to their defaults?"),
@@ -578,6 +579,14 @@ void TfrmTBEdit::btnTBETResetClick() {
     SelToolbar = nullptr;
     if (manager->ResetToDefaults())
         Init(manager, manager->Categories.get(), manager->Toolbars.get());
+    KeepInFront();
+}
+
+// Windows made anew go on top of the windows already shown, the dialog among them: the dialog
+// the user is working in is put back in front of them.
+void TfrmTBEdit::KeepInFront() {
+    if (isVisible() && Desktop::Instance().IsRealDisplay())
+        raise();
 }
 
 // --- Commands page

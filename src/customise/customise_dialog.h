@@ -165,6 +165,8 @@ private:
     void UpdateToolbarProperties();
     void UpdateCategoryProperties();
     void UpdateCommandProperties();
+    // Raises the shown dialog above the toolbar windows that were just made (real display).
+    void KeepInFront();
     // The edited toolbar list shows or hides toolbar (double click).
     void ToggleShown(tbToolbar& toolbar);
     // Resizes every edited toolbar's window whose caption strip changed with customising.

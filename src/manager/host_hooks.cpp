@@ -202,25 +202,36 @@ bool TToolbarManager::HandleShortcut(TToolbarManager* manager, const KeyMessage&
     return true;
 }
 
+const TToolbarManager::StructureIndex& TToolbarManager::Index() const {
+    const std::uint64_t generation = StructureGeneration();
+    if (m_index.valid && m_index.made == generation)
+        return m_index;
+    m_index.shortcuts.clear();
+    m_index.toolbarsOf.clear();
+    for (tbToolbar* toolbar : *Toolbars) {
+        const tbGroups& groups = *toolbar->Groups;
+        for (int g = groups.Count() - 1; g >= 0; --g) {
+            const tbGroup& group = *groups[g];
+            for (int c = group.Count() - 1; c >= 0; --c) {
+                tbCommand* command = group[c];
+                m_index.shortcuts[command->ShortCut].push_back({toolbar, command});
+                std::vector<tbToolbar*>& holding = m_index.toolbarsOf[command];
+                if (holding.empty() || holding.back() != toolbar)
+                    holding.push_back(toolbar);
+            }
+        }
+    }
+    m_index.made = generation;
+    m_index.valid = true;
+    return m_index;
+}
+
 tbCommand* TToolbarManager::FindShortcut(TShortCut shortCut, tbToolbar** where) const {
     if (!Toolbars)
         return nullptr;
-    const std::uint64_t generation = StructureGeneration();
-    if (!m_shortcutsValid || m_shortcutsMade != generation) {
-        m_shortcuts.clear();
-        for (tbToolbar* toolbar : *Toolbars) {
-            const tbGroups& groups = *toolbar->Groups;
-            for (int g = groups.Count() - 1; g >= 0; --g) {
-                const tbGroup& group = *groups[g];
-                for (int c = group.Count() - 1; c >= 0; --c)
-                    m_shortcuts[group[c]->ShortCut].push_back({toolbar, group[c]});
-            }
-        }
-        m_shortcutsMade = generation;
-        m_shortcutsValid = true;
-    }
-    const auto places = m_shortcuts.constFind(shortCut);
-    if (places == m_shortcuts.cend())
+    const StructureIndex& index = Index();
+    const auto places = index.shortcuts.constFind(shortCut);
+    if (places == index.shortcuts.cend())
         return nullptr;
     for (const ShortcutPlace& place : *places)
         if (place.toolbar->Window && place.command->Enabled) {
@@ -229,6 +240,15 @@ tbCommand* TToolbarManager::FindShortcut(TShortCut shortCut, tbToolbar** where) 
             return place.command;
         }
     return nullptr;
+}
+
+const std::vector<tbToolbar*>& TToolbarManager::ToolbarsHolding(const tbCommand* command) const {
+    static const std::vector<tbToolbar*> none;
+    if (!Toolbars)
+        return none;
+    const StructureIndex& index = Index();
+    const auto found = index.toolbarsOf.constFind(command);
+    return found == index.toolbarsOf.cend() ? none : *found;
 }
 
 // --- Menu key

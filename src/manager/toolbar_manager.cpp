@@ -39,9 +39,8 @@ void ManagerShared::FreeEditForm() {
 TToolbarManager* ManagerShared::FindManager(quintptr hostHandle) {
     if (!HandleList)
         return nullptr;
-    const QString key = QString::number(hostHandle);
     for (const HandleEntry& entry : *HandleList)
-        if (entry.handle == key)
+        if (entry.id == hostHandle)
             return entry.manager;
     return nullptr;
 }
@@ -92,7 +91,7 @@ TToolbarManager::TToolbarManager(QWidget* owner) : QObject(owner), m_owner(owner
     ManagerShared::Mouse();
     HostHandle = quintptr(owner->winId());
     Subclass();
-    ManagerShared::HandleList->append({QString::number(HostHandle), this});
+    ManagerShared::HandleList->append({QString::number(HostHandle), this, HostHandle});
 }
 
 TToolbarManager::~TToolbarManager() {
@@ -255,27 +254,20 @@ void TToolbarManager::SetCommandText(const QString& CommandName, const QString& 
 void TToolbarManager::RefreshCommand(tbCommand* Command, bool Relayout) {
     if (!Command)
         return;
-    for (tbToolbar* toolbar : *Toolbars) {
+    if (Relayout) {
+        const std::vector<tbToolbar*> toolbars = ToolbarsHolding(Command);
+        for (tbToolbar* toolbar : toolbars)
+            if (toolbar->Window)
+                toolbar->Window->Relayout();
+        return;
+    }
+    // Invalidating changes nothing of the structure: the list stays meanwhile.
+    for (tbToolbar* toolbar : ToolbarsHolding(Command)) {
         // A hidden window is painted whole when it shows: only a shown one is invalidated.
         const bool shown = toolbar->Docked ? toolbar->DockArea && toolbar->DockArea->isVisible()
                                            : toolbar->Window && toolbar->Window->isVisible();
-        if (!Relayout && !shown)
-            continue;
-        bool found = false;
-        const tbGroups& groups = *toolbar->Groups;
-        for (int g = groups.Count() - 1; g >= 0 && !found; --g) {
-            const tbGroup& group = *groups[g];
-            for (int c = group.Count() - 1; c >= 0 && !found; --c)
-                found = group[c] == Command;
-        }
-        if (!found)
-            continue;
-        if (Relayout) {
-            if (toolbar->Window)
-                toolbar->Window->Relayout();
-        } else {
+        if (shown)
             InvalidateItem(*toolbar, Command);
-        }
     }
 }
 

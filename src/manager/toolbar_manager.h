@@ -190,6 +190,9 @@ public:
     // structure changed (StructureGeneration); windows and enabled states are looked at as the
     // key comes.
     tbCommand* FindShortcut(TShortCut shortCut, tbToolbar** toolbar = nullptr) const;
+    // The toolbars command is on, in list order, each once; from an index made again whenever
+    // the structure changed. The list stays while the structure does.
+    const std::vector<tbToolbar*>& ToolbarsHolding(const tbCommand* command) const;
 
     std::unique_ptr<tbCategories> Categories;
     std::unique_ptr<tbToolbars> Toolbars;
@@ -232,11 +235,17 @@ private:
         tbToolbar* toolbar;
         tbCommand* command;
     };
-    // Every command on a toolbar, by shortcut, in the search order; made at generation
-    // m_shortcutsMade.
-    mutable QHash<TShortCut, std::vector<ShortcutPlace>> m_shortcuts;
-    mutable std::uint64_t m_shortcutsMade = 0;
-    mutable bool m_shortcutsValid = false;
+    // What the shortcut search and the repaints work out from the toolbars: every command on
+    // a toolbar by shortcut, in the search order, and the toolbars each command is on, in list
+    // order. Made at generation made, again whenever the structure changed.
+    struct StructureIndex {
+        QHash<TShortCut, std::vector<ShortcutPlace>> shortcuts;
+        QHash<const tbCommand*, std::vector<tbToolbar*>> toolbarsOf;
+        std::uint64_t made = 0;
+        bool valid = false;
+    };
+    const StructureIndex& Index() const;
+    mutable StructureIndex m_index;
 };
 
 // What opens the Customise dialog. The dialog is a layer above the manager; its library
@@ -257,6 +266,7 @@ struct ManagerShared : WindowShared {
     struct HandleEntry {
         QString handle; // decimal text of the host window handle
         TToolbarManager* manager;
+        quintptr id; // the handle itself, which FindManager compares
     };
 
     static int ManagerCount;

@@ -137,7 +137,7 @@ int tbCategories::CommandCount() const {
     return n;
 }
 
-std::vector<tbCategories::Place> tbCategories::CommandsNamed(const QString& name) const {
+const std::vector<tbCategories::Place>& tbCategories::CommandsNamed(const QString& name) const {
     const std::uint64_t generation = StructureGeneration();
     if (!m_byNameValid || m_byNameMade != generation) {
         m_byName.clear();
@@ -149,7 +149,9 @@ std::vector<tbCategories::Place> tbCategories::CommandsNamed(const QString& name
         m_byNameMade = generation;
         m_byNameValid = true;
     }
-    return m_byName.value(name);
+    static const std::vector<Place> none;
+    const auto found = m_byName.constFind(name);
+    return found == m_byName.cend() ? none : *found;
 }
 
 QString RemoveChar(const QString& text, QChar c) {

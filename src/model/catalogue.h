@@ -168,8 +168,9 @@ public:
         tbCommand* command = nullptr;
     };
     // Every command named name, in catalogue order, from an index of the names made again
-    // whenever the structure changed (StructureGeneration).
-    std::vector<Place> CommandsNamed(const QString& name) const;
+    // whenever the structure changed (StructureGeneration). The list stays while the
+    // structure does.
+    const std::vector<Place>& CommandsNamed(const QString& name) const;
 
 private:
     void Read(Stream& stream);

@@ -615,6 +615,25 @@ std::optional<QSize> PaintToolbar(tbToolbar& t, Canvas& canvas, const QRect& upd
 
 // ---- Invalidation ----------------------------------------------------------------------------
 
+namespace {
+
+// The rectangle that repaints an item laid out at place, in target's client coordinates.
+QRect ItemUpdateRect(const tbToolbar& t, const ToolbarSurface& target, const ItemPlace& place) {
+    const int x = place.along;
+    const int y = place.across;
+    QRect rect = RectLTRB(x, y, x + place.width + 1, y + place.depth + 1);
+    // A floating menu's items span the menu: so does their highlight.
+    if (IsFloatingMenu(t))
+        rect = RectLTRB(x, y, target.ClientSize().width(), BottomOf(rect));
+    if (t.Vertical)
+        rect = RectLTRB(rect.y(), rect.x(), BottomOf(rect), RightOf(rect));
+    if (t.Docked)
+        rect.translate(t.DockBounds.topLeft());
+    return rect;
+}
+
+} // namespace
+
 void InvalidateItem(const tbToolbar& t, const tbCommand* command) {
     const tbLayout* layout = ShownLayout(t);
     if (!layout || !command)
@@ -623,7 +642,15 @@ void InvalidateItem(const tbToolbar& t, const tbCommand* command) {
     if (!target)
         return;
     const ToolbarSurface* window = WindowSurface(t);
-    const Canvas& canvas = (window ? window : target)->MeasuringCanvas();
+    const ToolbarSurface& measuring = window ? *window : *target;
+    // The window keeps the items' places for the layout it shows: only this item's are needed.
+    ItemPlaces places;
+    if (measuring.MeasuredPlaces(t, *layout, command, places)) {
+        for (const ItemPlace& place : places)
+            target->InvalidateRect(ItemUpdateRect(t, *target, place));
+        return;
+    }
+    const Canvas& canvas = measuring.MeasuringCanvas();
     const bool docked = t.Docked;
     const int startX = docked ? 15 : t.IsMenu ? 3 : 6;
     int y = docked ? 1 : CaptionHeight(t) + (t.IsMenu ? 0 : 2);
@@ -642,17 +669,8 @@ void InvalidateItem(const tbToolbar& t, const tbCommand* command) {
                 if (index == 0 && si > 0)
                     x += 6;
                 const int w = c.Width(canvas, t.IsMenu, t.Docked);
-                if (&c == command) {
-                    QRect rect = RectLTRB(x, y, x + w + 1, y + row->Height + 1);
-                    // A floating menu's items span the menu: so does their highlight.
-                    if (IsFloatingMenu(t))
-                        rect = RectLTRB(x, y, target->ClientSize().width(), BottomOf(rect));
-                    if (t.Vertical)
-                        rect = RectLTRB(rect.y(), rect.x(), BottomOf(rect), RightOf(rect));
-                    if (docked)
-                        rect.translate(t.DockBounds.topLeft());
-                    target->InvalidateRect(rect);
-                }
+                if (&c == command)
+                    target->InvalidateRect(ItemUpdateRect(t, *target, {x, w, y, row->Height}));
                 x += w;
             }
         }

@@ -10,13 +10,28 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QVarLengthArray>
 
 #include <functional>
 
 namespace orrery {
 
 class Canvas;
+class tbCommand;
+class tbLayout;
 class tbToolbar;
+
+// Where an item of a shown layout lies, in the coordinates the painter lays items out in
+// (along and across the rows, before a vertical toolbar is turned or a docked one moved to its
+// place in the area): its slot from along to along + width in the row from across down by
+// depth.
+struct ItemPlace {
+    int along;
+    int width;
+    int across;
+    int depth;
+};
+using ItemPlaces = QVarLengthArray<ItemPlace, 4>;
 
 class ToolbarSurface {
 public:
@@ -34,6 +49,14 @@ public:
     // window is flashing. A dock area answers false.
     virtual bool ChildActive() const { return false; }
     virtual bool Flashing() const { return false; }
+
+    // Every place of command in layout, the toolbar's shown layout, from positions the surface
+    // measured once for that layout. False when it has none measured for it: the painter then
+    // measures the items itself.
+    virtual bool MeasuredPlaces(const tbToolbar& /*toolbar*/, const tbLayout& /*layout*/,
+                                const tbCommand* /*command*/, ItemPlaces& /*places*/) const {
+        return false;
+    }
 };
 
 using SurfaceLookup = std::function<ToolbarSurface*(const tbToolbar&)>;

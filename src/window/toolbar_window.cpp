@@ -43,10 +43,12 @@
 #include "window/window_owner.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -67,6 +69,20 @@ public:
     void InvalidateRect(const QRect& rect) override { m_window.InvalidateRect(rect); }
     bool ChildActive() const override { return m_window.ChildActive; }
     bool Flashing() const override { return m_window.Flashing; }
+    bool MeasuredPlaces(const tbToolbar& toolbar, const tbLayout& layout, const tbCommand* command,
+                        ItemPlaces& places) const override {
+        tbToolbar* t = m_window.Toolbar;
+        if (t != &toolbar || t->Window != &m_window)
+            return false;
+        const HitTestCache& cache = MeasuredItems(t, m_window.WindowCanvas());
+        if (!cache.valid || cache.layout != &layout)
+            return false;
+        for (const HitTestCache::Row& row : cache.rows)
+            for (const HitTestCache::Item& item : row.items)
+                if (item.command == command)
+                    places.append({item.start, item.end - item.start, row.top, row.height});
+        return true;
+    }
 
 private:
     TfrmTB& m_window;
@@ -131,6 +147,14 @@ TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     // New system colours (the application's palette changed): all of the window again.
     connect(&SysColourNotifier::Instance(), &SysColourNotifier::changed, this,
             [this] { InvalidateRect(rect()); });
+    // A screen that comes or grows may bring parts of the window into view that were never
+    // painted.
+    for (QScreen* screen : QGuiApplication::screens())
+        WatchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        WatchScreen(screen);
+        RevealUnseen();
+    });
 
     timMouseNoMove.OnTimer = [this] { timMouseNoMoveTimer(); };
     timerFlash.OnTimer = [this] { timerFlashTimer(); };
@@ -822,34 +846,83 @@ std::unique_ptr<TfrmTB::LayoutSlice> TfrmTB::SliceFor(const QRect& update, int& 
     return slice;
 }
 
+// Pixels of a window that lie on no screen are never seen: a paint into the window's own
+// backing store draws only what lies on a screen (a row of thousands of items is a window many
+// times wider than any screen), and remembers the rest for when a move or a new screen brings
+// it into view. A paint into anything else (grab, render) draws all it is asked for.
+bool TfrmTB::PaintingIntoBackingStore() const {
+    QBackingStore* store = isWindow() ? backingStore() : nullptr;
+    QPoint offset;
+    return store && redirected(&offset) == store->paintDevice();
+}
+
+QRegion TfrmTB::SeenRegion() const {
+    QRegion seen;
+    for (const QScreen* screen : QGuiApplication::screens())
+        seen += screen->geometry();
+    // Two pixels to spare around every screen for fractional scales.
+    QRegion spared;
+    for (const QRect& r : seen)
+        spared += r.adjusted(-2, -2, 2, 2);
+    return spared.translated(-mapToGlobal(QPoint(0, 0))) & rect();
+}
+
+void TfrmTB::RevealUnseen() {
+    if (m_unseen.isEmpty() || !isVisible())
+        return;
+    m_unseen &= rect();
+    const QRegion now = m_unseen & SeenRegion();
+    if (!now.isEmpty())
+        update(now);
+}
+
+void TfrmTB::WatchScreen(QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, [this] { RevealUnseen(); });
+}
+
+void TfrmTB::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    RevealUnseen();
+}
+
 void TfrmTB::paintEvent(QPaintEvent* event) {
     Desktop::HandlerScope scope;
-    const QRect update = event->rect() & rect();
-    if (update.isEmpty())
+    const QRect asked = event->rect() & rect();
+    if (asked.isEmpty())
         return;
-    PaintWindow(update);
-    // Copies the update rectangle only: a view of that part of the bitmap, so that nothing
-    // else of it is converted or copied.
-    const qreal ratio = PaintBitmap.devicePixelRatio();
-    const QRect source(int(update.x() * ratio), int(update.y() * ratio),
-                       int(update.width() * ratio + 0.5), int(update.height() * ratio + 0.5));
-    const QRect inside = source & PaintBitmap.rect();
-    if (!inside.isEmpty()) {
-        const QImage part(PaintBitmap.constScanLine(inside.y()) + inside.x() * 4, inside.width(),
-                          inside.height(), PaintBitmap.bytesPerLine(), PaintBitmap.format());
-        QPainter painter(this);
-        // The bitmap is opaque: copied, not blended.
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QRectF(update.topLeft(), QSizeF(inside.size()) / ratio), part);
+    QRect update = asked;
+    if (PaintingIntoBackingStore()) {
+        const QRegion region = event->region() & rect();
+        const QRegion painted = region & SeenRegion();
+        m_unseen = (m_unseen | region) - painted;
+        update = painted.boundingRect();
+    }
+    if (!update.isEmpty()) {
+        PaintWindow(update);
+        // Copies the update rectangle only: a view of that part of the bitmap, so that nothing
+        // else of it is converted or copied.
+        const qreal ratio = PaintBitmap.devicePixelRatio();
+        const QRect source(int(update.x() * ratio), int(update.y() * ratio),
+                           int(update.width() * ratio + 0.5), int(update.height() * ratio + 0.5));
+        const QRect inside = source & PaintBitmap.rect();
+        if (!inside.isEmpty()) {
+            const QImage part(PaintBitmap.constScanLine(inside.y()) + inside.x() * 4,
+                              inside.width(), inside.height(), PaintBitmap.bytesPerLine(),
+                              PaintBitmap.format());
+            QPainter painter(this);
+            // The bitmap is opaque: copied, not blended.
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QRectF(update.topLeft(), QSizeF(inside.size()) / ratio), part);
+        }
     }
     m_invalid -= event->region();
     // The caption is kept in step with the items below it: when what it shows changed since
     // it was last painted, it is painted again.
     if (Toolbar) {
         const CaptionState look = CaptionLook();
-        if (update.top() > 0)
+        if (asked.top() > 0)
             InvalidateCaptionIfChanged();
-        if (update.top() < CaptionHeight(*Toolbar))
+        if (asked.top() < CaptionHeight(*Toolbar))
             m_paintedCaption = look;
     }
 }
@@ -1019,7 +1092,10 @@ void TfrmTB::FireCommand(const QString& name, const QString& caption) {
     if (tbCategories* categories = owner->OwnedCategories()) {
         const std::uint64_t generation = StructureGeneration();
         bool changed = false;
-        for (const tbCategories::Place& place : categories->CommandsNamed(name)) {
+        // The list stays while the structure does: a place is copied before its handler runs.
+        const std::vector<tbCategories::Place>& places = categories->CommandsNamed(name);
+        for (size_t k = 0; k < places.size(); ++k) {
+            const tbCategories::Place place = places[k];
             if (place.command->Caption != caption)
                 continue;
             if (!fire(categories->Items(place.category), place.command))

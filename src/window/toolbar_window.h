@@ -36,6 +36,8 @@
 
 #include <memory>
 
+class QScreen;
+
 namespace orrery {
 
 class TEditField;
@@ -254,6 +256,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -292,6 +295,12 @@ private:
         bool operator==(const CaptionState&) const = default;
     };
     CaptionState CaptionLook() const;
+    bool PaintingIntoBackingStore() const;
+    // The part of the window on some screen, in window coordinates.
+    QRegion SeenRegion() const;
+    // Paints what was left unpainted off the screens and now lies on one.
+    void RevealUnseen();
+    void WatchScreen(QScreen* screen);
     struct LayoutSlice;
     std::unique_ptr<LayoutSlice> SliceFor(const QRect& update, int& shift) const;
 
@@ -301,6 +310,8 @@ private:
     std::unique_ptr<ToolbarSurface> m_surface;
     mutable std::unique_ptr<HitTestCache> m_hitCache;
     QRegion m_invalid;
+    // Parts of the backing store left unpainted because they lay on no screen.
+    QRegion m_unseen;
     CaptionState m_paintedCaption;
     bool m_destroying = false;
     bool m_showing = false;

@@ -4,7 +4,9 @@
 #   2. its "Customise..." opens the Customise dialog, at (10, 10) the first time;
 #   3. a command dragged from the dialog's command list onto "File" makes it one item longer;
 #   4. "New..." shows a "New Toolbar" window;
-#   5. the dialog closed after a move comes back, reopened, where it was closed.
+#   5. the dialog closed after a move comes back, reopened, where it was closed;
+#   6. "Reset..." answered Yes makes the toolbars' windows anew, and the dialog stays in front
+#      of them.
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
 editor=$1
@@ -108,6 +110,45 @@ check "Close closes the dialog" $closed
 open_dialog
 check "reopened, the dialog is where it was closed ($mx, $my -> $dx, $dy)" \
   $([ "$dx" = "$mx" ] && [ "$dy" = "$my" ] && [ "$dw" -ge 370 ] && echo 0 || echo 1)
+
+# The top-level windows from the top of the stack down, as hexadecimal ids.
+stacking() { xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'; }
+# 0 when the window (a decimal id) lies above every floating toolbar's window.
+in_front_of_toolbars() {
+  local order mine name id
+  order=$(stacking)
+  mine=$(echo "$order" | grep -nx "$(printf '0x%x' "$1")" | cut -d: -f1)
+  [ -z "$mine" ] && return 1
+  for name in "Menu Bar" "Formatting" "File" "Edit Menu" "Test 1" "Test 2"; do
+    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
+    [ -z "$id" ] && return 1
+    [ "$(echo "$order" | grep -nx "$(printf '0x%x' "$id")" | cut -d: -f1)" -gt "$mine" ] || return 1
+  done
+  return 0
+}
+
+# "Reset..." on the Toolbars page; the question ("Toolbars" too) is answered with its Y key.
+click_at $((dx + 52)) $((dy + 26))
+old_formatting=$(xdotool search --onlyvisible --name '^Formatting$' | head -n 1)
+click_at $((dx + 301)) $((dy + 254))
+asked=1
+for _ in $(seq 100); do
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  if [ -n "$focus" ] && [ "$focus" != "$did" ] && [ "$(xdotool getwindowname "$focus")" = Toolbars ]; then
+    asked=0; break
+  fi
+  sleep 0.05
+done
+check "Reset... asks first" $asked
+xdotool key y; pause
+wait_for "New Toolbar" 0
+check "after Reset the toolbar made with New... is gone" $?
+wait_for "Formatting" 1
+new_formatting=$(xdotool search --onlyvisible --name '^Formatting$' | head -n 1)
+check "Reset makes the toolbars' windows anew" \
+  $([ -n "$new_formatting" ] && [ "$new_formatting" != "$old_formatting" ] && echo 0 || echo 1)
+in_front_of_toolbars "$did"
+check "after Reset the dialog is in front of every floating toolbar" $?
 
 if [ "$failures" -ne 0 ]; then
   echo "editor errors:"; tail -n 20 "$work/editor.err"

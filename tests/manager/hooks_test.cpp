@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <random>
 
 using namespace orrery;
@@ -132,6 +133,7 @@ tbCommand* SearchInOrder(const tbToolbars& toolbars, TShortCut key, tbToolbar** 
     return nullptr;
 }
 
+// Also the toolbars each command is on, which the repaint of a chosen command goes by.
 TEST_F(HooksTest, TheShortcutIndexAnswersWhatTheSearchAnswersOnRandomToolbarsAsTheyChange) {
     const TShortCut keys[] = {0,
                               TShortCut(scCtrl | 'A'),
@@ -164,6 +166,16 @@ TEST_F(HooksTest, TheShortcutIndexAnswersWhatTheSearchAnswersOnRandomToolbarsAsT
 
     tbToolbars& toolbars = *manager->Toolbars;
     const auto compare = [&](int step) {
+        for (const tbCommand* c : pool) {
+            std::vector<tbToolbar*> holding;
+            for (tbToolbar* toolbar : toolbars)
+                for (const tbGroup* group : *toolbar->Groups)
+                    if (group->IndexOf(c) >= 0 &&
+                        std::find(holding.begin(), holding.end(), toolbar) == holding.end())
+                        holding.push_back(toolbar);
+            ASSERT_EQ(manager->ToolbarsHolding(c), holding)
+                << "step " << step << ", " << c->Name.toStdString();
+        }
         for (TShortCut key : keys) {
             tbToolbar* expectedWhere = nullptr;
             tbToolbar* where = nullptr;
@@ -223,6 +235,55 @@ TEST_F(HooksTest, TheShortcutIndexAnswersWhatTheSearchAnswersOnRandomToolbarsAsT
         if (HasFatalFailure())
             return;
     }
+}
+
+// The host toggles the chosen command as it goes: painting only what the press asked to be
+// repainted must give the pixels painting the whole window gives, in every layout of a
+// toolbar (one row, several) and in a menu, with the command at two places.
+TEST_F(HooksTest, AShortcutRepaintsEveryPlaceOfItsItemAsPaintingTheWholeWindowWould) {
+    tbCommand* twice = WithShortcut({"Twice", "T&wice", {}, true}, "Ctrl+W");
+    const auto build = [&](const QString& name, bool menu) {
+        return Toolbar(name,
+                       {{{"Wide", "A wide one"}, {"B", "&B"}},
+                        {{"Twice", "T&wice", {}, true}, {"C", "C"}, {"D", "&D"}},
+                        {{"E", "&E"}, {"Twice", "T&wice", {}, true}}},
+                       menu, menu ? 0 : 2, !menu, {100, 100});
+    };
+    tbToolbar* bar = build("Bar", false);
+    CreateWindows();
+    manager->OnCommandSelected = [&](TToolbarManager*, QString, QString, QString, bool) {
+        twice->Down = !twice->Down;
+    };
+    const auto check = [&](tbToolbar* t, const std::string& what) {
+        TfrmTB* w = t->Window;
+        w->PaintWindow(w->rect());
+        const QImage before = w->PaintBitmap.copy();
+        invalidated.clear();
+        Key(Qt::Key_W, Qt::ControlModifier);
+        int places = 0;
+        for (const auto& [widget, rect] : invalidated)
+            if (widget == w) {
+                w->PaintWindow(rect);
+                ++places;
+            }
+        EXPECT_EQ(places, 2) << what;
+        const QImage partial = w->PaintBitmap.copy();
+        w->PaintWindow(w->rect());
+        EXPECT_NE(before, w->PaintBitmap) << what << ": the item looks other than before";
+        EXPECT_EQ(partial, w->PaintBitmap) << what;
+    };
+    TfrmTB* w = bar->Window;
+    ASSERT_GT(bar->Layouts->Count(), 1);
+    for (int l = 0; l < bar->Layouts->Count(); ++l) {
+        w->ResizeTo(14 + bar->Layouts->Items(l)->Width + 2, 100);
+        ASSERT_TRUE(w->isVisible());
+        check(bar, "layout " + std::to_string(l));
+    }
+    w->hide();
+    tbToolbar* menu = build("Menu", true);
+    CreateWindows();
+    ASSERT_TRUE(manager->ShowToolbarAt("Menu", 300, 300, 0, nullptr));
+    check(menu, "menu");
 }
 
 TEST_F(HooksTest, AShortcutChoosesEveryCommandOfItsNameAndCaptionInCatalogueOrder) {

@@ -6,6 +6,7 @@
 #include "paint/primitives.h"
 #include "platform/colours.h"
 
+#include <QBackingStore>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -405,5 +406,56 @@ TEST_F(WindowTest, PaintingPartOfARowGivesTheSamePixelsAsPaintingTheWholeLayout)
             }
             w->hide();
         }
+    }
+}
+
+// A window much wider than the screen paints into its backing store only what lies on the
+// screen; wherever a move brings the rest, the screen shows exactly what painting the whole
+// window shows, and so does the part that was on the screen all along.
+TEST_F(WindowTest, AWindowWiderThanTheScreenShowsTheSamePixelsWhereverItIsMoved) {
+    auto* t = Toolbar("Long", {}, false, 2, true, {100, 100});
+    for (int g = 0; g < 12; ++g) {
+        auto* group = new tbGroup;
+        for (int i = 0; i < 5; ++i)
+            group->Add(Command({QStringLiteral("N%1").arg(g * 5 + i),
+                                QStringLiteral("Item %1").arg(g * 5 + i),
+                                {},
+                                i == 2}));
+        t->Groups->Add(group);
+    }
+    CreateWindows();
+    TfrmTB* w = Win(t);
+    w->ResizeTo(t->Layouts->First()->Width + 100, w->height());
+    const QRect screen = w->screen()->geometry();
+    ASSERT_GT(w->width(), 2 * screen.width()) << "the fixture must reach far past the screen";
+    // One item pressed far to the right, where the window starts out off the screen.
+    t->Groups->Items(10)->Items(2)->Down = true;
+    w->Repaint();
+    QCoreApplication::processEvents();
+
+    const auto onScreenMatchesWholePaint = [&](const char* when) {
+        QBackingStore* store = w->backingStore();
+        ASSERT_TRUE(store);
+        ASSERT_EQ(store->paintDevice()->devType(), int(QInternal::Image));
+        const QImage& shown = *static_cast<QImage*>(store->paintDevice());
+        const QImage whole = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect seen = screen.translated(-w->pos()) & w->rect();
+        ASSERT_FALSE(seen.isEmpty());
+        for (int y = seen.top(); y <= seen.bottom(); ++y)
+            for (int x = seen.left(); x <= seen.right(); ++x)
+                ASSERT_EQ(shown.pixel(x, y) | 0xFF000000u, whole.pixel(x, y) | 0xFF000000u)
+                    << when << ": at " << x << "," << y;
+    };
+    onScreenMatchesWholePaint("first shown");
+    const struct {
+        int x;
+        const char* when;
+    } moves[] = {{100 - screen.width() + 40, "moved left"},
+                 {100 - 2 * screen.width(), "moved further"}};
+    for (const auto& move : moves) {
+        w->MoveTo(move.x, 100);
+        ASSERT_EQ(w->pos(), QPoint(move.x, 100));
+        QCoreApplication::processEvents();
+        onScreenMatchesWholePaint(move.when);
     }
 }

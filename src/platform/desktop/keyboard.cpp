@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -195,7 +196,7 @@ bool Desktop::DispatchKey(QWidget* receiver, QKeyEvent& event) {
     }
 
     // Hooks may come and go while one of them runs (a handler frees its manager).
-    const std::vector<KeyHook*> hooks = m_hooks;
+    const QVarLengthArray<KeyHook*, 8> hooks(m_hooks.begin(), m_hooks.end());
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
         if (std::find(m_hooks.begin(), m_hooks.end(), *it) == m_hooks.end())
             continue;
