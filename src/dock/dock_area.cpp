@@ -7,6 +7,7 @@
 
 #include "dock/dock_area.h"
 
+#include "engine/hit_test_cache.h"
 #include "engine/mouse_engine.h"
 #include "layout/layouts.h"
 #include "model/toolbars.h"
@@ -60,6 +61,43 @@ void Grow(QImage& image, const QSize& size, qreal ratio) {
     grown.setDevicePixelRatio(ratio);
     grown.fill(SysColor(SysColour::BtnFace));
     image = grown;
+}
+
+// The stretch of a docked toolbar's row that holds every item and every separator reaching
+// into clip (toolbar coordinates), found by halving over the measured items, so that a hover's
+// paint looks at a few items of a long toolbar and not at all of them. Nothing (walk all of the
+// row) when the items were not measured as the painter places them.
+std::optional<DockedStretch> StretchFor(tbToolbar& t, const Canvas& canvas, const QRect& clip) {
+    if (!t.Window || !t.Layouts || t.Layouts->IsEmpty() || !t.Layout)
+        return std::nullopt;
+    const tbLayout* layout = t.Layouts->First();
+    if (layout->Count() != 1)
+        return std::nullopt;
+    // The painter measures in the window's font.
+    if (!(canvas.Font() == t.Window->WindowCanvas().Font()))
+        return std::nullopt;
+    const HitTestCache& cache = MeasuredItems(&t, canvas);
+    if (!cache.valid || cache.layout != layout || cache.rows.size() != 1 ||
+        cache.rows.front().items.empty())
+        return std::nullopt;
+    const auto& items = cache.rows.front().items;
+    // The measured positions are one pixel short of the painted ones along the row. A pixel or
+    // two to spare either side, for scales that are not whole.
+    const int from = (t.Vertical ? clip.top() : clip.left()) - 2;
+    const int to = (t.Vertical ? clip.bottom() : clip.right()) + 2;
+    const auto first = std::partition_point(items.begin(), items.end(),
+                                            [&](const auto& item) { return item.end + 1 <= from; });
+    const auto past = std::partition_point(items.begin(), items.end(), [&](const auto& item) {
+        return item.start + 1 - (item.gapBefore ? 6 : 0) <= to;
+    });
+    DockedStretch stretch;
+    stretch.end = items.back().end + 1;
+    if (first < past) {
+        stretch.firstSegment = first->segmentIndex;
+        stretch.endSegment = (past - 1)->segmentIndex + 1;
+        stretch.along = first->start + 1 - (first->gapBefore ? 6 : 0);
+    }
+    return stretch;
 }
 
 // Every dock area alive, so that a toolbar being freed can leave the ones that hold it.
@@ -541,19 +579,29 @@ QRect TToolbarDockArea::PaintArea(const QRect& requested) {
         }
         // Painted at its origin, with the update rectangle seen from where it goes.
         const QPoint at = horizontal ? QPoint(pos, rowPos) : QPoint(rowPos, pos);
+        const QPoint to = m_align == TTBDAAlign::daRight ? QPoint(rowPos - 1, pos) : at;
         t.DockBounds.moveTopLeft(at);
+        // Only the update reaches the area, so only that much of the scratch image is drawn
+        // (and put back to button face after it is copied).
+        const QRect drawn = update.translated(-to).adjusted(-2, -2, 2, 2);
+        scratch.save();
+        scratch.setClipRect(drawn);
+        const std::optional<DockedStretch> stretch =
+            StretchFor(t, m_canvas, update.translated(-at));
         scratch.save();
         const std::optional<QSize> painted =
-            PaintToolbar(t, canvas, update, QRect(), ItemSizeFor(t), m_surface.get());
+            PaintToolbar(t, canvas, update, QRect(), ItemSizeFor(t), m_surface.get(),
+                         stretch ? &*stretch : nullptr);
         scratch.restore();
-        if (!painted)
+        if (!painted) {
+            scratch.restore();
             continue;
+        }
         const QSize size = *painted;
         const int extent = horizontal ? size.width() : size.height();
         const bool cut = pos + extent > length;
         if (cut)
             CutOff(t, canvas, pos, size, w, h);
-        const QPoint to = m_align == TTBDAAlign::daRight ? QPoint(rowPos - 1, pos) : at;
         const qreal r = ToolbarBitmap.devicePixelRatio();
         area.drawImage(QRectF(to, QSizeF(size)), ToolbarBitmap,
                        QRectF(0, 0, size.width() * r, size.height() * r));
@@ -571,6 +619,7 @@ QRect TToolbarDockArea::PaintArea(const QRect& requested) {
         scratch.fillRect(horizontal ? QRect(QPoint(0, 0), size)
                                     : QRect(0, 0, size.width() + 10, size.height()),
                          face);
+        scratch.restore();
         pos += extent;
     }
     fillAlong(pos, length, rowPos, thick);

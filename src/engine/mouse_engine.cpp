@@ -186,6 +186,10 @@ void FillCache(HitTestCache& cache, const tbToolbar& t, const tbLayout& layout,
         int segment = 0;
         for (const tbGroupSeg* seg : *row) {
             for (int index = seg->First; index <= seg->Last; ++index) {
+                // Painting skips a segment whose group changed before the layout was made anew;
+                // so does the dock area's paint that finds its items here.
+                if (!seg->Group || index < 0 || index >= seg->Group->Count())
+                    continue;
                 tbCommand* command = seg->Group->Items(index);
                 if (t.Vertical && command->IsEdit)
                     continue;

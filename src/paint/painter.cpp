@@ -18,6 +18,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -89,10 +90,12 @@ struct WalkEnd {
 };
 
 // Visits separators and items in painting order, placing them as the painter does, and returns
-// the position after the last row.
+// the position after the last row. With stretch (docked only), just that stretch of the first
+// row is visited and the end is the stretch's.
 template <class OnSeparator, class OnItem>
 WalkEnd WalkLayout(const tbToolbar& t, const tbLayout& layout, const Canvas& canvas,
-                   const QRect& origin, int s, OnSeparator&& onSeparator, OnItem&& onItem) {
+                   const QRect& origin, int s, OnSeparator&& onSeparator, OnItem&& onItem,
+                   const DockedStretch* stretch = nullptr) {
     const bool docked = t.Docked;
     const bool vertical = t.Vertical;
     const int left = origin.x();
@@ -101,16 +104,18 @@ WalkEnd WalkLayout(const tbToolbar& t, const tbLayout& layout, const Canvas& can
     int y = docked ? origin.y() + 2 : origin.y() + 1;
     if (docked) {
         if (vertical)
-            y = origin.y() + 16;
+            y = origin.y() + (stretch ? stretch->along : 16);
         else
-            x = left + 16;
+            x = left + (stretch ? stretch->along : 16);
     }
-    const int rows = layout.Count();
+    const int rows = stretch ? std::min(layout.Count(), 1) : layout.Count();
     for (int r = 0; r < rows; ++r) {
         const tbLayoutRow& row = *layout[r];
         if (!docked)
             x = left + 1;
-        for (int si = 0; si < row.Count(); ++si) {
+        const int firstSegment = stretch ? std::max(stretch->firstSegment, 0) : 0;
+        const int endSegment = stretch ? std::min(stretch->endSegment, row.Count()) : row.Count();
+        for (int si = firstSegment; si < endSegment; ++si) {
             const tbGroupSeg& seg = *row[si];
             for (int index = seg.First; index <= seg.Last; ++index) {
                 if (!seg.Group || index < 0 || index >= seg.Group->Count())
@@ -147,6 +152,14 @@ WalkEnd WalkLayout(const tbToolbar& t, const tbLayout& layout, const Canvas& can
                 else
                     x += w;
             }
+        }
+        if (stretch) {
+            // The rest of the row is not walked: it ends where the whole walk would.
+            if (vertical)
+                y = origin.y() + stretch->end;
+            else
+                x = left + stretch->end;
+            continue;
         }
         if (docked)
             continue; // a docked toolbar has one row
@@ -532,8 +545,11 @@ std::vector<PlacedItem> PlaceItems(const tbToolbar& t, const Canvas& canvas, con
 }
 
 std::optional<QSize> PaintToolbar(tbToolbar& t, Canvas& canvas, const QRect& update,
-                                  const QRect& origin, int s, const ToolbarSurface* dockArea) {
+                                  const QRect& origin, int s, const ToolbarSurface* dockArea,
+                                  const DockedStretch* stretch) {
     const tbLayout* layout = ShownLayout(t);
+    if (!t.Docked)
+        stretch = nullptr;
     if (!layout)
         return std::nullopt;
     QPainter* painter = canvas.Painter();
@@ -569,7 +585,8 @@ std::optional<QSize> PaintToolbar(tbToolbar& t, Canvas& canvas, const QRect& upd
             if (item.intersects(clip))
                 PaintItem(t, canvas, c, s, ItemState(t, c, item.x(), item.y(), s, canvas, dockArea),
                           item);
-        });
+        },
+        stretch);
 
     const bool menuLike = IsMenuLike(t);
     const bool dockedMainMenu = docked && t.IsMainMenu && dockArea;

@@ -36,15 +36,28 @@ int ItemSizeFor(const tbToolbar& toolbar);
 int CaptionHeight(const tbToolbar& toolbar);
 int CaptionHeightOfStyle(int captionStyle);
 
+// A stretch of a docked toolbar's one row, for a paint whose update rectangle is a small part
+// of a long toolbar: the segments from firstSegment up to endSegment (not included), the walk
+// standing at along (toolbar coordinates, along the row) before the first of them, and where
+// the walk over all of the row ends. Those who know the items' positions (the dock area, from
+// the measured items) pick the stretch that holds every item and separator the update touches.
+struct DockedStretch {
+    int firstSegment = 0;
+    int endSegment = 0;
+    int along = 0;
+    int end = 0;
+};
+
 // Paints the items, separators and, docked, the gripper and border of the toolbar's layout
 // (the first candidate when docked) onto canvas, below origin: the items rectangle of the
 // window, or (0, 0, 0, 0) for a dock area's scratch image. Only items that touch update are
-// drawn (update is in the dock area's coordinates for a docked toolbar). A docked toolbar
-// records where it was painted in DockBounds. Returns the size the toolbar needs, or nothing
-// when the toolbar has no current layout.
+// drawn (update is in the dock area's coordinates for a docked toolbar); with stretch, only
+// those of the stretch are looked at. A docked toolbar records where it was painted in
+// DockBounds. Returns the size the toolbar needs, or nothing when the toolbar has no current
+// layout.
 std::optional<QSize> PaintToolbar(tbToolbar& toolbar, Canvas& canvas, const QRect& update,
-                                  const QRect& origin, int itemSize,
-                                  const ToolbarSurface* dockArea);
+                                  const QRect& origin, int itemSize, const ToolbarSurface* dockArea,
+                                  const DockedStretch* stretch = nullptr);
 
 // The state bits of command's item with top-left (x, y), from the open edit field, the pressed
 // command and the cursor, the hot command, and the command's own Down and Enabled. canvas

@@ -278,3 +278,104 @@ TEST_F(AreaPaint, HoverRepaintsOfADockedToolbarWithSeparatorsMatchFullRepaints) 
         manager->UndockToolbar(t->Name);
     }
 }
+
+// The mouse moving over every item of a docked toolbar, and onto its separators and grab
+// handle, in areas along each edge: the hover's paint of what it invalidated must leave the
+// area's image as painting all of it does, for plain toolbars with separators, toolbars with
+// edit fields (left out when the toolbar lies top to bottom), the menu bar and menus, whole or
+// cut off with the more arrow.
+TEST_F(AreaPaint, MouseHoverRepaintsMatchFullRepaintsForEveryKindOfToolbarOnEveryEdge) {
+    enum class Kind { Separated, Edits, MenuBar, Menu };
+    struct Case {
+        const char* name;
+        TTBDAAlign align;
+        Kind kind;
+        bool cut;
+    };
+    const TTBDAAlign edges[] = {TTBDAAlign::daTop, TTBDAAlign::daBottom, TTBDAAlign::daLeft,
+                                TTBDAAlign::daRight};
+    const char* edgeNames[] = {"top", "bottom", "left", "right"};
+    const std::pair<Kind, const char*> kinds[] = {{Kind::Separated, "separated"},
+                                                  {Kind::Edits, "edit fields"},
+                                                  {Kind::MenuBar, "menu bar"},
+                                                  {Kind::Menu, "menu"}};
+    std::vector<Case> cases;
+    std::vector<std::string> names;
+    for (int e = 0; e < 4; ++e)
+        for (const auto& [kind, kindName] : kinds)
+            for (bool cut : {false, true}) {
+                names.push_back(std::string(edgeNames[e]) + ", " + kindName +
+                                (cut ? ", cut off" : ""));
+                cases.push_back({nullptr, edges[e], kind, cut});
+            }
+    for (size_t i = 0; i < cases.size(); ++i)
+        cases[i].name = names[i].c_str();
+
+    new AlignLayout(&host);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("H%1").arg(index++);
+        tbToolbar* t = Bar(name, 2, c.kind == Kind::Menu);
+        t->IsMainMenu = c.kind == Kind::MenuBar;
+        for (int g = 2; g <= 4; ++g) {
+            auto* group = new tbGroup;
+            for (int i = 1; i <= 3; ++i) {
+                const QString caption = QStringLiteral("%1 %2.%3").arg(name).arg(g).arg(i);
+                tbCommand* command = Command({caption, caption});
+                // Edit fields at a group's start, in its middle, and with a drop-down arrow.
+                if (c.kind == Kind::Edits && (i == 1 ? g != 3 : g == 3 && i == 2)) {
+                    command->IsEdit = true;
+                    command->EditWidth = 30 + 5 * g;
+                    command->EditText = QStringLiteral("%1").arg(g);
+                    command->DropDownArrow = g == 4;
+                }
+                group->Add(command);
+            }
+            t->Groups->Add(group);
+        }
+        CreateWindows();
+        const bool horizontal = c.align == TTBDAAlign::daTop || c.align == TTBDAAlign::daBottom;
+        const int full = DockedLength(t, horizontal);
+        const int length = c.cut ? full * 2 / 3 : full + 40;
+        host.resize(horizontal ? QSize(length, 500) : QSize(500, length));
+        TToolbarDockArea* area = Area(c.align, length);
+        Dock(t, area);
+        Paint(area);
+        Paint(area);
+        ASSERT_EQ(t->DockArea, area);
+        ASSERT_EQ((horizontal ? area->width() : area->height()) < full, c.cut)
+            << "the toolbar is cut off just when meant to be";
+
+        // Every item's middle and its first pixel (the edge between two items, or a separator
+        // before it), then the grab handle.
+        std::vector<QPoint> points;
+        for (const PlacedItem& item :
+             PlaceItems(*t, area->AreaCanvas(), QRect(), ItemSizeFor(*t))) {
+            const QRect r = item.rect.translated(t->DockBounds.topLeft());
+            const QPoint middle = r.center();
+            const QPoint edge =
+                horizontal ? QPoint(r.left(), middle.y() - 4) : QPoint(middle.x() - 4, r.top());
+            for (const QPoint& p :
+                 {middle, edge, edge - (horizontal ? QPoint(3, 0) : QPoint(0, 3))})
+                if (area->rect().contains(p))
+                    points.push_back(p);
+        }
+        points.push_back(t->DockBounds.topLeft() + (horizontal ? QPoint(6, 12) : QPoint(12, 6)));
+        int hot = 0, changed = 0;
+        for (const QPoint& p : points) {
+            const QImage before = area->AreaBitmap.copy();
+            Desktop::Instance().Input(MouseMsg::MouseMove, area->mapToGlobal(p), 0);
+            ASSERT_EQ(area->HotToolbar, t) << "at " << p.x() << "," << p.y();
+            hot += t->HotCommand != nullptr;
+            const QImage partial = area->AreaBitmap.copy();
+            changed += partial != before;
+            area->PaintArea(area->rect());
+            ASSERT_EQ(partial, area->AreaBitmap) << "after the move to " << p.x() << "," << p.y();
+        }
+        EXPECT_GE(hot, 8) << "the moves make items hot";
+        EXPECT_GE(changed, 6) << "the hot item shows";
+        Desktop::Instance().Input(MouseMsg::MouseMove, host.mapToGlobal(QPoint(250, 250)), 0);
+        manager->UndockToolbar(t->Name);
+    }
+}

@@ -5,6 +5,8 @@
 #include "kit_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QStyle>
@@ -219,6 +221,36 @@ TEST_F(EditingTest, LosingTheKeyboardClosesTheFieldKeepingTheText) {
     QCoreApplication::sendEvent(qApp, &background);
     EXPECT_FALSE(Win(bar)->ed->isVisible());
     EXPECT_EQ(edited, (std::vector<Edited>{{manager.get(), "Test", "FontSize", "9", "8"}}));
+}
+
+// A shortcut opens a dialog while the field is open (Ctrl+S, a Save As box): what is typed
+// goes into the dialog, Escape closes it, and the field, still open, has the keys again.
+TEST_F(EditingTest, AModalDialogGetsTheKeysAndTheOpenFieldHasThemAgainAfterIt) {
+    host.show();
+    CreateAndOpenField(size);
+    Type("9");
+    QDialog dialog(&host);
+    dialog.setModal(true);
+    auto* name = new QLineEdit(&dialog);
+    dialog.show();
+    name->setFocus();
+    const auto pressInDialog = [&](int qtKey, const QString& text) {
+        Desktop::Instance().KeyInput(&dialog, KeyMsg::KeyDown, qtKey, Qt::NoModifier, text);
+    };
+    for (const auto& [qtKey, text] : {std::pair{Qt::Key_A, "a"}, std::pair{Qt::Key_4, "4"}}) {
+        pressInDialog(qtKey, text);
+        Desktop::Instance().KeyInput(&dialog, KeyMsg::KeyUp, qtKey, Qt::NoModifier, text);
+    }
+    EXPECT_EQ(name->text(), "a4");
+    // Its release goes wherever the keyboard is once the dialog has gone.
+    pressInDialog(Qt::Key_Escape, {});
+    EXPECT_FALSE(dialog.isVisible()) << "Escape reached the dialog";
+    ASSERT_TRUE(Win(bar)->ed->isVisible());
+    EXPECT_EQ(Win(bar)->ed->text(), "9");
+    EXPECT_TRUE(edited.empty());
+    Type("1");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(edited, (std::vector<Edited>{{manager.get(), "Test", "FontSize", "10", "91"}}));
 }
 
 TEST_F(EditingTest, APressElsewhereInTheToolbarClosesTheFieldAndIsHandledAsUsual) {

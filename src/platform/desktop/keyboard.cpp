@@ -180,14 +180,20 @@ constexpr Qt::KeyboardModifiers kShiftCtrlAlt =
 
 bool Desktop::DispatchKey(QWidget* receiver, QKeyEvent& event) {
     KeyMessage key = KeyMessage::From(event);
-    QWidget* foreground = KeyboardFocus() ? KeyboardFocus()->window()
-                          : receiver      ? receiver->window()
-                                          : QApplication::activeWindow();
+    // While a modal window blocks the window that holds the keyboard (an edit field open when
+    // a shortcut opened a dialog), the keys typed are the modal window's; the holder has them
+    // again once it closes.
+    QWidget* holder = KeyboardFocus();
+    if (holder && BlockedByModal(holder))
+        holder = nullptr;
+    QWidget* foreground = holder     ? holder->window()
+                          : receiver ? receiver->window()
+                                     : QApplication::activeWindow();
 
     // Qt asks before it tries the application's own shortcuts: a key that the kit takes must
     // reach it as a key.
     if (event.type() == QEvent::ShortcutOverride) {
-        bool take = KeyboardFocus() != nullptr;
+        bool take = holder != nullptr;
         for (KeyHook* hook : m_hooks)
             take = take || hook->WouldUse(key, foreground);
         if (take)
@@ -220,9 +226,9 @@ bool Desktop::DispatchKey(QWidget* receiver, QKeyEvent& event) {
         m_altAlone = false;
     }
 
-    if (QWidget* focus = KeyboardFocus()) {
-        if (auto* holder = dynamic_cast<KeyboardReceiver*>(focus))
-            holder->KeyInput(key);
+    if (holder) {
+        if (auto* keys = dynamic_cast<KeyboardReceiver*>(holder))
+            keys->KeyInput(key);
         event.accept();
         return true;
     }
