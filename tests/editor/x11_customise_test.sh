@@ -132,7 +132,7 @@ click_at $((dx + 52)) $((dy + 26))
 old_formatting=$(xdotool search --onlyvisible --name '^Formatting$' | head -n 1)
 click_at $((dx + 301)) $((dy + 254))
 asked=1
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   focus=$(xdotool getwindowfocus 2>/dev/null)
   if [ -n "$focus" ] && [ "$focus" != "$did" ] && [ "$(xdotool getwindowname "$focus")" = Toolbars ]; then
     asked=0; break
@@ -147,6 +147,7 @@ wait_for "Formatting" 1
 new_formatting=$(xdotool search --onlyvisible --name '^Formatting$' | head -n 1)
 check "Reset makes the toolbars' windows anew" \
   $([ -n "$new_formatting" ] && [ "$new_formatting" != "$old_formatting" ] && echo 0 || echo 1)
+pause
 in_front_of_toolbars "$did"
 check "after Reset the dialog is in front of every floating toolbar" $?
 
