@@ -4,7 +4,8 @@
 //   hover     a real mouse move into the window that moves the hot item to the next item (hit
 //             test, state change, repaint of both items), against the same move over a
 //             QToolBar (its buttons' hover and repaint), both delivered through the window
-//             system's event path and painted into the window's backing store.
+//             system's event path and painted into the window's backing store; the items are
+//             the middle ones of those on the screen.
 
 #include "bench_support.h"
 
@@ -134,6 +135,18 @@ std::vector<QPoint> OurCentres(OurToolbar& ours) {
     return centres;
 }
 
+// Of the neighbouring centres (window coordinates) whose pair lies on a screen, the middle
+// one: a window paints only what a screen shows, so a hover off every screen would paint
+// nothing, and a toolbar of thousands of items in one row reaches far past the screen.
+size_t MiddleOnScreen(const QWidget* window, const std::vector<QPoint>& centres) {
+    std::vector<size_t> shown;
+    for (size_t i = 0; i + 1 < centres.size(); ++i)
+        if (QGuiApplication::screenAt(window->mapToGlobal(centres[i])) &&
+            QGuiApplication::screenAt(window->mapToGlobal(centres[i + 1])))
+            shown.push_back(i);
+    return shown.empty() ? centres.size() / 2 : shown[shown.size() / 2];
+}
+
 void SendMove(QWidget* widget, QPoint local) {
     QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(widget->mapToGlobal(local)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -144,7 +157,7 @@ void SendMove(QWidget* widget, QPoint local) {
 void BM_HoverOurs(benchmark::State& state) {
     OurToolbar ours(int(state.range(0)));
     const auto centres = OurCentres(ours);
-    const size_t middle = centres.size() / 2;
+    const size_t middle = MiddleOnScreen(ours.toolbar->Window, centres);
     size_t i = 0;
     for (auto _ : state)
         SendMove(ours.toolbar->Window, centres[middle + (i++ & 1)]);
@@ -159,7 +172,7 @@ void BM_HoverQToolBar(benchmark::State& state) {
     for (QAction* a : actions)
         if (QWidget* button = qt.bar.widgetForAction(a); button && !a->isSeparator())
             centres.push_back(button->geometry().center());
-    const size_t middle = centres.size() / 2;
+    const size_t middle = MiddleOnScreen(&qt.bar, centres);
     size_t i = 0;
     for (auto _ : state)
         SendMove(&qt.bar, centres[middle + (i++ & 1)]);

@@ -25,6 +25,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace orrery {
 namespace {
 
@@ -100,6 +102,12 @@ bool DropDownShowing() {
     return ManagerShared::DropDownForm && ManagerShared::DropDownForm->isVisible();
 }
 
+// Whether the key can be one the hooks take: a closing key or a key with a name. Any other
+// key (a modifier alone) is passed on before any manager is looked for.
+bool MayTake(const KeyMessage& key) {
+    return IsClosingKey(key) || HasShortCutText(ShortCutOf(key));
+}
+
 } // namespace
 
 // --- Subclassing
@@ -150,6 +158,8 @@ TToolbarManager* TToolbarManager::ManagerOfWindow(const QWidget* window) {
 }
 
 bool TToolbarManager::KeyboardHookProc(const KeyMessage& key, QWidget* foreground) {
+    if (!MayTake(key))
+        return false;
     try {
         TToolbarManager* manager = ManagerOfWindow(foreground);
         if (!manager)
@@ -162,13 +172,20 @@ bool TToolbarManager::KeyboardHookProc(const KeyMessage& key, QWidget* foregroun
 }
 
 bool TToolbarManager::WouldUse(const KeyMessage& key, QWidget* foreground) const {
+    if (!MayTake(key))
+        return false;
     const TToolbarManager* manager = ManagerOfWindow(foreground);
     if (!manager)
         return false;
     if (IsClosingKey(key) && (DropDownShowing() || WindowShowingItsEditField(*manager)))
         return true;
     const TShortCut code = ShortCutOf(key);
-    return HasShortCutText(code) && manager->FindShortcut(code);
+    if (!HasShortCutText(code))
+        return false;
+    // The press follows at once: it takes the commands of the key from here.
+    const std::vector<ShortcutPlace>* places = manager->PlacesOf(code);
+    manager->m_asked = {code, manager->m_index.made, places};
+    return places && FirstToFire(*places, nullptr);
 }
 
 bool TToolbarManager::HandleShortcut(TToolbarManager* manager, const KeyMessage& key,
@@ -193,8 +210,16 @@ bool TToolbarManager::HandleShortcut(TToolbarManager* manager, const KeyMessage&
     // A modifier key pressed alone has no text and matches nothing.
     if (!HasShortCutText(code))
         return false;
+    // The commands of the key as WouldUse found them while the structure stays; each is looked
+    // at again, as windows and enabled states may have changed since.
+    const Asked asked = std::exchange(manager->m_asked, Asked{});
+    const std::vector<ShortcutPlace>* places =
+        asked.places && asked.code == code && asked.made == StructureGeneration() &&
+                manager->m_index.valid && manager->m_index.made == asked.made
+            ? asked.places
+            : manager->PlacesOf(code);
     tbToolbar* toolbar = nullptr;
-    tbCommand* command = manager->FindShortcut(code, &toolbar);
+    tbCommand* command = places ? FirstToFire(*places, &toolbar) : nullptr;
     if (!command)
         return false;
     if (execute)
@@ -226,20 +251,29 @@ const TToolbarManager::StructureIndex& TToolbarManager::Index() const {
     return m_index;
 }
 
-tbCommand* TToolbarManager::FindShortcut(TShortCut shortCut, tbToolbar** where) const {
+const std::vector<TToolbarManager::ShortcutPlace>*
+TToolbarManager::PlacesOf(TShortCut shortCut) const {
     if (!Toolbars)
         return nullptr;
     const StructureIndex& index = Index();
     const auto places = index.shortcuts.constFind(shortCut);
-    if (places == index.shortcuts.cend())
-        return nullptr;
-    for (const ShortcutPlace& place : *places)
+    return places == index.shortcuts.cend() ? nullptr : &*places;
+}
+
+tbCommand* TToolbarManager::FirstToFire(const std::vector<ShortcutPlace>& places,
+                                        tbToolbar** where) {
+    for (const ShortcutPlace& place : places)
         if (place.toolbar->Window && place.command->Enabled) {
             if (where)
                 *where = place.toolbar;
             return place.command;
         }
     return nullptr;
+}
+
+tbCommand* TToolbarManager::FindShortcut(TShortCut shortCut, tbToolbar** where) const {
+    const std::vector<ShortcutPlace>* places = PlacesOf(shortCut);
+    return places ? FirstToFire(*places, where) : nullptr;
 }
 
 const std::vector<tbToolbar*>& TToolbarManager::ToolbarsHolding(const tbCommand* command) const {

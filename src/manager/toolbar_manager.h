@@ -246,6 +246,18 @@ private:
     };
     const StructureIndex& Index() const;
     mutable StructureIndex m_index;
+    // The commands of a key in the search order, or null; they stay while the structure does.
+    const std::vector<ShortcutPlace>* PlacesOf(TShortCut shortCut) const;
+    // The first of places that fires: on a toolbar with a window, and enabled.
+    static tbCommand* FirstToFire(const std::vector<ShortcutPlace>& places, tbToolbar** toolbar);
+    // What WouldUse found for the key Qt asked about, for the press that follows it: the
+    // key's places in the index made at generation made.
+    struct Asked {
+        TShortCut code = 0;
+        std::uint64_t made = 0;
+        const std::vector<ShortcutPlace>* places = nullptr;
+    };
+    mutable Asked m_asked;
 };
 
 // What opens the Customise dialog. The dialog is a layer above the manager; its library

@@ -129,7 +129,7 @@ struct TfrmTB::LayoutSlice {
 
 TfrmTB::TfrmTB(ToolbarWindowOwner* owner, QWidget* ownerForm)
     : QWidget(nullptr), pbTooltip(this, [this](const QRect& r) { InvalidateRect(r); }),
-      m_owner(owner), m_ownerForm(ownerForm) {
+      m_owner(owner), m_ownerObject(dynamic_cast<QObject*>(owner)), m_ownerForm(ownerForm) {
     InstallSurfaces();
     InstallAccessibility();
     m_surface = std::make_unique<TfrmTBSurface>(*this);
@@ -235,6 +235,7 @@ void TfrmTB::Detach() {
     }
     Toolbar = nullptr;
     m_owner = nullptr;
+    m_ownerObject = nullptr;
     QWidget::setVisible(false);
     desktop.RemoveWindow(this);
 }
@@ -1071,7 +1072,7 @@ void TfrmTB::FireCommand(const QString& name, const QString& caption) {
     if (m_destroying || !m_owner)
         return;
     ToolbarWindowOwner* owner = m_owner;
-    QPointer<QObject> alive(dynamic_cast<QObject*>(owner));
+    QPointer<QObject> alive(m_ownerObject);
     const QPointer<TfrmTB> self(this);
     // Raises the choice of one command of the catalogue; false when the owner went with it.
     const auto fire = [&](tbCategory* category, tbCommand* command) {

@@ -305,6 +305,8 @@ private:
     std::unique_ptr<LayoutSlice> SliceFor(const QRect& update, int& shift) const;
 
     ToolbarWindowOwner* m_owner = nullptr;
+    // The owner as a QObject (null when it is none), found once: a choice watches it.
+    QObject* m_ownerObject = nullptr;
     QPointer<QWidget> m_ownerForm;
     Canvas m_canvas;
     std::unique_ptr<ToolbarSurface> m_surface;

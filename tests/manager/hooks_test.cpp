@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace orrery;
@@ -112,6 +113,55 @@ TEST_F(HooksTest, TheFirstToolbarHasTheKeyAndOnItTheLastGroupAndCommandFirst) {
     Command({"C", "C"})->ShortCut = 0;
     Key(Qt::Key_F5);
     EXPECT_EQ(chosen.back().command, "B") << "the group's commands from the last";
+}
+
+// Qt asks whether the key is a shortcut before it delivers the press. What the answer found is
+// used for the press, but what changed in between counts: the commands fire as the search
+// finds them when the press comes.
+TEST_F(HooksTest, WhatChangedBetweenQtsQuestionAndThePressDecidesWhatFires) {
+    struct Case {
+        const char* name;
+        bool firstEnabledAtQuestion;
+        std::function<void(tbCommand* first, tbCommand* second)> between;
+        const char* fires; // null: nothing fires and the key goes on
+    };
+    const Case cases[] = {
+        {"nothing", true, [](tbCommand*, tbCommand*) {}, "First"},
+        {"the first disabled", true, [](tbCommand* f, tbCommand*) { f->Enabled = false; },
+         "Second"},
+        {"the first enabled", false, [](tbCommand* f, tbCommand*) { f->Enabled = true; }, "First"},
+        {"the first's key taken away", true, [](tbCommand* f, tbCommand*) { f->ShortCut = 0; },
+         "Second"},
+        {"both disabled", true, [](tbCommand* f, tbCommand* s) { f->Enabled = s->Enabled = false; },
+         nullptr},
+    };
+    tbCommand* first = WithShortcut({"First", "First"}, "Ctrl+K");
+    tbCommand* second = WithShortcut({"Second", "Second"}, "Ctrl+K");
+    Toolbar("Keys", {{{"Second", "Second"}}, {{"First", "First"}}});
+    CreateWindows();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->ShortCut = second->ShortCut = TextToShortCut(QStringLiteral("Ctrl+K"));
+        first->Enabled = c.firstEnabledAtQuestion;
+        second->Enabled = true;
+        chosen.clear();
+        focus->keys.clear();
+        QKeyEvent question(QEvent::ShortcutOverride, Qt::Key_K, Qt::ControlModifier);
+        question.ignore();
+        QCoreApplication::sendEvent(focus, &question);
+        EXPECT_TRUE(question.isAccepted()) << "the kit has the key";
+        c.between(first, second);
+        KeyDown(Qt::Key_K, Qt::ControlModifier);
+        if (c.fires) {
+            ASSERT_EQ(chosen.size(), 1u);
+            EXPECT_EQ(chosen[0].command, c.fires);
+            EXPECT_TRUE(focus->keys.empty());
+        } else {
+            EXPECT_TRUE(chosen.empty());
+            EXPECT_EQ(focus->keys.size(), 1u) << "the key went on to the focus widget";
+        }
+        KeyUp(Qt::Key_K, Qt::ControlModifier);
+    }
 }
 
 // The search the shortcut index stands in for: the toolbars with a window in list order, on

@@ -150,9 +150,9 @@ void Desktop::ForwardKey(QWidget* control, const KeyMessage& key) {
 }
 
 bool Desktop::FilterKey(QObject* watched, QKeyEvent* event) {
-    auto* receiver = qobject_cast<QWidget*>(watched);
-    if (!receiver || event == m_forwardedKey)
+    if (!watched->isWidgetType() || event == m_forwardedKey)
         return false;
+    auto* receiver = static_cast<QWidget*>(watched);
     QWidget* window = receiver->window();
     QWidget* first = window->focusWidget() ? window->focusWidget() : window;
     if (receiver != first)
