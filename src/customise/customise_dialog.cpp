@@ -347,6 +347,12 @@ void TfrmTBEdit::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     hide();
+    // The dialog has no owner, so nothing hands the keyboard back as it goes: without a window
+    // manager to do it, the application would be left without an active window and its
+    // floating toolbars would hide as for a switch to another program.
+    if (Desktop::Instance().IsRealDisplay() && Manager)
+        if (QWidget* host = Manager->HostForm(); host && host->isVisible())
+            host->activateWindow();
 }
 
 // Escape closes the dialog the way its close button does.

@@ -6,7 +6,8 @@
 #   4. "New..." shows a "New Toolbar" window;
 #   5. the dialog closed after a move comes back, reopened, where it was closed;
 #   6. "Reset..." answered Yes makes the toolbars' windows anew, and the dialog stays in front
-#      of them.
+#      of them;
+#   7. closed by its Close button, the dialog leaves the floating toolbars shown.
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
 editor=$1
@@ -150,6 +151,13 @@ check "Reset makes the toolbars' windows anew" \
 pause
 in_front_of_toolbars "$did"
 check "after Reset the dialog is in front of every floating toolbar" $?
+
+# With no window manager to give the keyboard back, the dialog hands it to the editor as it
+# closes: the application stays active and its floating toolbars stay shown.
+click_at $((dx + 323)) $((dy + 293))
+sleep 0.5
+geometry "Formatting" >/dev/null
+check "closing the dialog leaves the floating toolbars shown" $?
 
 if [ "$failures" -ne 0 ]; then
   echo "editor errors:"; tail -n 20 "$work/editor.err"
