@@ -590,8 +590,11 @@ void PressOnCaption(const QPointer<TfrmTB>& w, tbToolbar& t, const QPoint& scree
 }
 
 // While customising, a press neither presses nor chooses: dragged, it drags the command off.
-void PressWhileCustomising(const QPointer<TfrmTB>& w, const MouseMessage& m, const QPoint& screen) {
-    const QPoint point = m.Pos();
+// A toolbar docked down a side lies turned in its area: the press is turned back into the
+// toolbar's own coordinates, as the area's hot tracking does.
+void PressWhileCustomising(const QPointer<TfrmTB>& w, const tbToolbar& t, const MouseMessage& m,
+                           const QPoint& screen) {
+    const QPoint point = t.Docked && t.Vertical ? QPoint(m.y, m.x) : m.Pos();
     Desktop::Instance().DetectDrag(screen,
                                    [w, point] {
                                        if (w && w->Toolbar)
@@ -759,7 +762,7 @@ void ToolbarMouseDown(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* are
         return;
     }
     if (t->Customising) {
-        PressWhileCustomising(w, m, screen);
+        PressWhileCustomising(w, *t, m, screen);
         return;
     }
     if (PressOnHotItemParts(*w, *t, m, screen, area))

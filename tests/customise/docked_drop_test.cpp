@@ -156,6 +156,19 @@ TEST_F(DockedDropTest, ACommandDraggedOffADockedToolbarMovesToAnother) {
     EXPECT_EQ(GroupsOf(side), "A X Y");
 }
 
+// A toolbar docked down a side lies turned: the press picks the item under the mouse there too.
+TEST_F(DockedDropTest, ACommandDraggedOffAToolbarDownTheSideIsTheOneUnderTheMouse) {
+    const QPoint y = OnDocked(side, "Y");
+    Move(y);
+    Press(y);
+    Move(y + QPoint(-8, 8));
+    EXPECT_EQ(GroupsOf(side), "X") << "gone from the toolbar at once";
+    ASSERT_TRUE(DragSession::Active());
+    Move(OnDocked(tools, "B"));
+    Release(OnDocked(tools, "B"));
+    EXPECT_EQ(GroupsOf(tools), "A Y B | C");
+}
+
 // --- Context menus of docked toolbars
 
 TEST_F(DockedTest, ARightClickOnADockedToolbarListsTheToolbarsDockedOnesTicked) {
