@@ -238,10 +238,11 @@ TEST_F(HooksTest, TheShortcutIndexAnswersWhatTheSearchAnswersOnRandomToolbarsAsT
         }
     };
     compare(0);
+    std::vector<tbToolbar*> away;
     for (int step = 1; step <= 300; ++step) {
         tbToolbar* t = toolbars[pick(toolbars.Count())];
         tbGroups& groups = *t->Groups;
-        switch (pick(7)) {
+        switch (pick(8)) {
         case 0: // a new key, or none
             pool[size_t(pick(30))]->ShortCut = keys[pick(6)];
             break;
@@ -274,6 +275,15 @@ TEST_F(HooksTest, TheShortcutIndexAnswersWhatTheSearchAnswersOnRandomToolbarsAsT
                 groups.Insert(0, group);
             }
             break;
+        case 5: // a toolbar taken off the list, or one put back
+            if (!away.empty() && (pick(2) == 0 || toolbars.Count() < 3)) {
+                toolbars.Insert(pick(toolbars.Count() + 1), away.back());
+                away.pop_back();
+            } else if (toolbars.Count() > 2) {
+                toolbars.Delete(toolbars.IndexOf(t));
+                away.push_back(t);
+            }
+            break;
         default: { // the toolbars in another order
             const int from = toolbars.IndexOf(t);
             toolbars.Delete(from);
@@ -283,8 +293,10 @@ TEST_F(HooksTest, TheShortcutIndexAnswersWhatTheSearchAnswersOnRandomToolbarsAsT
         }
         compare(step);
         if (HasFatalFailure())
-            return;
+            break;
     }
+    for (tbToolbar* t : away) // the manager frees what it holds
+        toolbars.Add(t);
 }
 
 // The host toggles the chosen command as it goes: painting only what the press asked to be
