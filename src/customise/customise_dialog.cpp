@@ -238,8 +238,9 @@ void TfrmTBEdit::FormCreate() {
     WindowShared::Mouse();
     RenameDialog = new TdlgRenToolbar(this);
     DrawCheckGlyphs();
-    const QPoint at = LoadWindowPos(kPositionName);
-    move(at);
+    // A place kept from a larger screen, or a smaller scale factor, is pulled onto this one.
+    const QRect kept(LoadWindowPos(kPositionName), size());
+    move(Desktop::FitInside(kept, Desktop::AvailableArea(kept)));
 
     tbman = new TToolbarManager(this);
     tbman->setObjectName(QStringLiteral("tbman"));

@@ -7,8 +7,10 @@
 #include "customise/rename_dialog.h"
 #include "customise/window_position.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 
 using namespace orrery;
@@ -107,6 +109,19 @@ TEST_F(DialogTest, TheDialogOpensWhereItWasLastClosedAndAtTenTenWithoutARecord) 
                   222);
     }
     EXPECT_EQ(Open()->pos(), QPoint(333, 222));
+}
+
+// Kept on a larger screen (or at a smaller scale factor), the place lies off this screen.
+TEST_F(DialogTest, APlaceKeptOffTheScreenOpensTheDialogInsideItAtItsEdge) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    SaveWindowPos(QStringLiteral("uTBEdit"), area.right() + 500, area.bottom() + 400);
+    TfrmTBEdit* d = Open();
+    EXPECT_EQ(d->pos(), QPoint(area.right() + 1 - d->width(), area.bottom() + 1 - d->height()));
+    d->close(); // which keeps where it was
+    SaveWindowPos(QStringLiteral("uTBEdit"), area.left() + 40, area.bottom() + 400);
+    d = Open();
+    EXPECT_EQ(d->pos(), QPoint(area.left() + 40, area.bottom() + 1 - d->height()))
+        << "only as far as it must";
 }
 
 TEST_F(DialogTest, AnUnreadablePositionRecordGivesTenTen) {
