@@ -242,9 +242,10 @@ TEST_F(EditingTest, AModalDialogGetsTheKeysAndTheOpenFieldHasThemAgainAfterIt) {
         Desktop::Instance().KeyInput(&dialog, KeyMsg::KeyUp, qtKey, Qt::NoModifier, text);
     }
     EXPECT_EQ(name->text(), "a4");
-    // Its release goes wherever the keyboard is once the dialog has gone.
     pressInDialog(Qt::Key_Escape, {});
     EXPECT_FALSE(dialog.isVisible()) << "Escape reached the dialog";
+    // Its release comes where the keyboard is once the dialog has gone: it closes nothing.
+    KeyUp(Qt::Key_Escape);
     ASSERT_TRUE(Win(bar)->ed->isVisible());
     EXPECT_EQ(Win(bar)->ed->text(), "9");
     EXPECT_TRUE(edited.empty());

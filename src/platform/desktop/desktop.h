@@ -214,7 +214,8 @@ private:
     std::vector<KeyHook*> m_hooks;
     std::unique_ptr<QObject> m_keyboardFilter;
     const QEvent* m_forwardedKey = nullptr;
-    bool m_altAlone = false; // Alt is down and no other key went down since
+    bool m_altAlone = false;         // Alt is down and no other key went down since
+    std::vector<int> m_keysForModal; // pressed in a modal window past the kit's keyboard holder
 };
 
 } // namespace orrery

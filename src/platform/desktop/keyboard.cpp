@@ -184,7 +184,8 @@ bool Desktop::DispatchKey(QWidget* receiver, QKeyEvent& event) {
     // a shortcut opened a dialog), the keys typed are the modal window's; the holder has them
     // again once it closes.
     QWidget* holder = KeyboardFocus();
-    if (holder && BlockedByModal(holder))
+    const bool heldBehindModal = holder && BlockedByModal(holder);
+    if (heldBehindModal)
         holder = nullptr;
     QWidget* foreground = holder     ? holder->window()
                           : receiver ? receiver->window()
@@ -199,6 +200,20 @@ bool Desktop::DispatchKey(QWidget* receiver, QKeyEvent& event) {
         if (take)
             event.accept();
         return take;
+    }
+
+    // The release of a key pressed in a modal window is that window's too, also when the press
+    // closed it (Escape, Return): it must not close the holder's field behind it as well.
+    if (key.msg == KeyMsg::KeyDown && heldBehindModal) {
+        if (std::find(m_keysForModal.begin(), m_keysForModal.end(), key.key) ==
+            m_keysForModal.end())
+            m_keysForModal.push_back(key.key);
+    } else if (key.msg == KeyMsg::KeyUp) {
+        const auto pressed = std::find(m_keysForModal.begin(), m_keysForModal.end(), key.key);
+        if (pressed != m_keysForModal.end()) {
+            m_keysForModal.erase(pressed);
+            return false;
+        }
     }
 
     // Hooks may come and go while one of them runs (a handler frees its manager).
