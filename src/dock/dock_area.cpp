@@ -493,6 +493,11 @@ void TToolbarDockArea::InvalidateRect(const QRect& rect) {
     if (r.isEmpty())
         return;
     m_invalid += r;
+    if (m_holdingUpdates > 0) {
+        m_held += r;
+        Desktop::Instance().NoteInvalidate(this, r);
+        return;
+    }
     Desktop::Instance().Invalidate(this, r);
 }
 

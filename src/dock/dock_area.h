@@ -190,6 +190,11 @@ private:
     Canvas m_canvas;
     std::unique_ptr<ToolbarSurface> m_surface;
     QRegion m_invalid;
+    // While a mouse move is handled, invalid parts wait in m_invalid for its own paint instead
+    // of asking Qt for an update each; what that paint leaves is handed to Qt at the end.
+    class HeldUpdates;
+    int m_holdingUpdates = 0;
+    QRegion m_held;
     quint64 m_created = 0; // the area's place among the components made
 };
 

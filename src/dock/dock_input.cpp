@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace orrery {
 namespace {
@@ -39,6 +40,24 @@ void CloseChildOf(TfrmTB& window) {
 
 } // namespace
 
+class TToolbarDockArea::HeldUpdates {
+public:
+    explicit HeldUpdates(TToolbarDockArea* area) : m_area(area) { ++area->m_holdingUpdates; }
+    ~HeldUpdates() {
+        if (!m_area || --m_area->m_holdingUpdates > 0)
+            return;
+        const QRegion left = m_area->m_held & m_area->m_invalid;
+        m_area->m_held = QRegion();
+        if (!left.isEmpty())
+            m_area->update(left);
+    }
+    HeldUpdates(const HeldUpdates&) = delete;
+    HeldUpdates& operator=(const HeldUpdates&) = delete;
+
+private:
+    QPointer<TToolbarDockArea> m_area;
+};
+
 QPoint TToolbarDockArea::ToolbarPoint(const tbToolbar& t, const QPoint& point) {
     const QPoint p = point - t.DockBounds.topLeft();
     return t.Vertical ? QPoint(p.y(), p.x()) : p;
@@ -49,6 +68,7 @@ QPoint TToolbarDockArea::ToolbarPoint(const tbToolbar& t, const QPoint& point) {
 void TToolbarDockArea::AreaMouseMove(const MouseMessage& m) {
     if (!Application::Instance().IsActive())
         return;
+    const HeldUpdates held(this);
     tbToolbar* const previous = HotToolbar;
     tbCommand* const previousCommand = previous ? previous->HotCommand : nullptr;
     if (PressedToolbar) {

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 namespace orrery {
@@ -179,6 +180,8 @@ struct PreparedLine {
     // Their positions lie on a baseline glyphAscent below their origin.
     QList<QGlyphRun> glyphs;
     qreal glyphAscent = 0;
+    // Where the glyphs' ink may reach, from the same origin.
+    QRectF ink;
     bool shaped = false;
 };
 
@@ -241,6 +244,13 @@ void Shape(const QFont& font, PreparedLine& line) {
         return;
     line.glyphs = layout.glyphRuns();
     line.glyphAscent = text.ascent();
+    for (const QGlyphRun& run : line.glyphs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+            line.ink |= font.boundingRect(indexes[i]).translated(positions[i]);
+    }
 }
 
 // One line, left-aligned and vertically centred in rect and clipped to it; in opaque mode the
@@ -256,27 +266,42 @@ void DrawLine(QPainter& painter, const QFont& font, const QRect& rect, PreparedL
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
     }
-    if (painter.backgroundMode() == Qt::OpaqueMode)
-        painter.fillRect(extent.intersected(QRectF(rect)), painter.background());
     // Shaped for one device pixel per logical pixel: at other ratios the text is laid out for
     // the device as it is drawn.
-    if (RatioOf(painter) == 1.0) {
-        if (!line.shaped)
-            Shape(font, line);
-        const QPointF origin(rect.x(), top + line.ascent - line.glyphAscent);
+    const qreal ratio = RatioOf(painter);
+    QRectF underline;
+    if (line.underlineTo > line.underlineFrom) {
+        const qreal y = qRound((top + metrics.ascent() + metrics.underlinePos()) * ratio) / ratio;
+        const qreal thickness = qMax<qreal>(1.0, qRound(metrics.lineWidth() * ratio)) / ratio;
+        underline = QRectF(rect.x() + line.underlineFrom, y, line.underlineTo - line.underlineFrom,
+                           thickness);
+    }
+    const bool shapedHere = ratio == 1.0;
+    if (shapedHere && !line.shaped)
+        Shape(font, line);
+    const QPointF origin(rect.x(), top + line.ascent - line.glyphAscent);
+    if (shapedHere && painter.hasClipping()) {
+        // A repaint of a few pixels beside the line (the neighbour of a hot item) reaches
+        // nothing it would draw: neither its background, its glyphs (with a pixel or two of
+        // smoothing) nor its underline.
+        const QRectF reach =
+            extent.united(line.ink.translated(origin).adjusted(-2, -2, 2, 2)).united(underline);
+        if (!reach.intersects(painter.clipBoundingRect())) {
+            if (clip)
+                painter.restore();
+            return;
+        }
+    }
+    if (painter.backgroundMode() == Qt::OpaqueMode)
+        painter.fillRect(extent.intersected(QRectF(rect)), painter.background());
+    if (shapedHere) {
         for (const QGlyphRun& run : line.glyphs)
             painter.drawGlyphRun(origin, run);
     } else {
         painter.drawText(QPointF(rect.x(), top + line.ascent), line.text);
     }
-    if (line.underlineTo > line.underlineFrom) {
-        const qreal ratio = RatioOf(painter);
-        const qreal y = qRound((top + metrics.ascent() + metrics.underlinePos()) * ratio) / ratio;
-        const qreal thickness = qMax<qreal>(1.0, qRound(metrics.lineWidth() * ratio)) / ratio;
-        painter.fillRect(QRectF(rect.x() + line.underlineFrom, y,
-                                line.underlineTo - line.underlineFrom, thickness),
-                         painter.pen().color());
-    }
+    if (!underline.isEmpty())
+        painter.fillRect(underline, painter.pen().color());
     if (clip)
         painter.restore();
 }

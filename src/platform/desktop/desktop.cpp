@@ -441,6 +441,11 @@ void Desktop::Invalidate(QWidget* window, const QRect& rect) {
     window->update(rect);
 }
 
+void Desktop::NoteInvalidate(QWidget* window, const QRect& rect) const {
+    if (window && !rect.isEmpty() && m_invalidateObserver)
+        m_invalidateObserver(window, rect);
+}
+
 Desktop::InvalidateObserver Desktop::SetInvalidateObserver(InvalidateObserver observer) {
     std::swap(observer, m_invalidateObserver);
     return observer;

@@ -136,6 +136,9 @@ public:
     // sees every such request.
     using InvalidateObserver = std::function<void(QWidget* window, const QRect& rect)>;
     void Invalidate(QWidget* window, const QRect& rect);
+    // The same request from a window that paints it itself before it returns to the event
+    // loop: the observer sees it, Qt is not asked.
+    void NoteInvalidate(QWidget* window, const QRect& rect) const;
     InvalidateObserver SetInvalidateObserver(InvalidateObserver observer);
 
     // --- Frees object now, or later when a handler is running (it may be the object's own).
