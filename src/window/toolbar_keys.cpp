@@ -253,7 +253,12 @@ bool TfrmTB::PressByKey(int key) {
     if (key == vk::Up || (key == vk::Down && (!hot || hot->SubToolbar.isEmpty()))) {
         TfrmTB* parent = ParentPopup;
         if (parent && parent->Toolbar && parent->Toolbar->IsMainMenu) {
-            parent->FormKeyDown(key == vk::Down ? vk::Right : vk::Left, false);
+            // The bar's next or previous item: a bar docked down a side turns its keys, so it
+            // is given the ones that it turns into those.
+            const bool turned = IsVertical(*parent->Toolbar);
+            const int next = turned ? vk::Down : vk::Right;
+            const int previous = turned ? vk::Up : vk::Left;
+            parent->FormKeyDown(key == vk::Down ? next : previous, false);
             return true;
         }
     }

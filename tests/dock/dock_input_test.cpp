@@ -443,6 +443,26 @@ TEST_F(DockedMenuBarKeys, F10MakesTheFirstItemHotRightMovesAndWrapsDownOpensEsca
     EXPECT_TRUE(chosen.empty());
 }
 
+// Down the left edge the bar lies turned: Right in its menu still goes on to the next item.
+TEST_F(DockedMenuBarKeys, RightInTheMenuOfABarDownTheSideOpensTheNextItemsMenu) {
+    TToolbarDockArea* left = Area(TTBDAAlign::daLeft);
+    manager->UndockToolbar(bar->Name);
+    Dock(bar, left);
+    Paint(left);
+    ASSERT_TRUE(bar->Vertical);
+    Key(Qt::Key_F10);
+    EXPECT_EQ(Hot(bar), "&File");
+    Key(Qt::Key_Right);
+    OpenMenu(file);
+    EXPECT_EQ(Hot(file), "&New");
+    Key(Qt::Key_Right);
+    OpenMenu(edit);
+    EXPECT_FALSE(Win(file)->isVisible());
+    EXPECT_EQ(Hot(bar), "&Edit");
+    EXPECT_EQ(Hot(edit), "Cu&t");
+    EXPECT_TRUE(chosen.empty());
+}
+
 TEST_F(DockedMenuBarKeys, AltWithALetterOpensTheDockedBarsMenuAndReturnChooses) {
     KeyDown(Qt::Key_Alt, Qt::AltModifier);
     KeyDown(Qt::Key_F, Qt::AltModifier, "f");
