@@ -31,8 +31,9 @@ start_xvfb() {
   done
   work=$(mktemp -d)
   trap _cleanup EXIT
-  # A free display number, chosen by the server itself.
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # A free display number, chosen by the server itself. No reset when the last client goes: a
+  # program started again at that moment would find no server to connect to.
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   _xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   if [ ! -s "$work/display" ]; then
