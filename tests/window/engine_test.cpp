@@ -25,6 +25,19 @@ protected:
             true, 2, true, {100, 400});
         CreateWindows();
     }
+    // A toolbar "Edits" with its window, holding one edit field "Size" 40 px wide with a
+    // drop-down arrow.
+    tbToolbar* SizeFieldToolbar() {
+        tbToolbar* t = Toolbar("Edits", {{{"Size", "Size"}}}, false, 2, false);
+        tbCommand* size = Command({"Size", "Size"});
+        size->IsEdit = true;
+        size->DropDownArrow = true;
+        size->EditWidth = 40;
+        ManagerShared::CreatingToolbar = t;
+        t->Window = new TfrmTB(manager.get());
+        ManagerShared::CreatingToolbar = nullptr;
+        return t;
+    }
     tbToolbar* bar = nullptr;
     tbToolbar* menu = nullptr;
 };
@@ -196,14 +209,8 @@ TEST_F(EngineTest, PressByMnemonicPressesTheFirstItemWhoseAcceleratorMatches) {
 }
 
 TEST_F(EngineTest, APressOnADropArrowOpensTheListAtTheArrowAndAReadOnlyBoxToo) {
-    tbToolbar* t = Toolbar("Edits", {{{"Size", "Size"}}}, false, 2, false);
+    tbToolbar* t = SizeFieldToolbar();
     tbCommand* size = Command({"Size", "Size"});
-    size->IsEdit = true;
-    size->DropDownArrow = true;
-    size->EditWidth = 40;
-    ManagerShared::CreatingToolbar = t;
-    t->Window = new TfrmTB(manager.get());
-    ManagerShared::CreatingToolbar = nullptr;
     manager->ShowToolbarAt("Edits", 300, 300, 2, nullptr);
     int dropDowns = 0;
     manager->OnDropdown = [&](TToolbarManager*, QString, QString, QStringList& values) {
@@ -249,14 +256,8 @@ TEST_F(EngineTest, APressOnADropArrowOpensTheListAtTheArrowAndAReadOnlyBoxToo) {
 // Near the screen's bottom edge the list opens above its field, and near its right edge it
 // moves left, so that every line of it can be seen and chosen.
 TEST_F(EngineTest, ADropDownListNearTheScreensEdgesOpensAboveItsFieldAndStaysOnTheScreen) {
-    tbToolbar* t = Toolbar("Edits", {{{"Size", "Size"}}}, false, 2, false);
+    tbToolbar* t = SizeFieldToolbar();
     tbCommand* size = Command({"Size", "Size"});
-    size->IsEdit = true;
-    size->DropDownArrow = true;
-    size->EditWidth = 40;
-    ManagerShared::CreatingToolbar = t;
-    t->Window = new TfrmTB(manager.get());
-    ManagerShared::CreatingToolbar = nullptr;
     manager->OnDropdown = [](TToolbarManager*, QString, QString, QStringList& values) {
         values << "10"
                << "12";
