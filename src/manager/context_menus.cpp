@@ -83,11 +83,14 @@ void ContextMenus::PopUp(TToolbarManager& menu, TfrmTB& window) {
         return;
     Desktop& desktop = Desktop::Instance();
     QPoint p = desktop.CursorPos();
-    const QSize screen = desktop.ScreenSize();
-    if (p.y() + menuWindow->height() > screen.height())
-        p.ry() -= menuWindow->height();
-    if (p.x() + menuWindow->width() > screen.width())
-        p.rx() -= menuWindow->width();
+    // Turned at the edges of the usable area, which showing keeps the menu inside: turned only
+    // at the screen's, a menu over a panel would be pushed up over the cursor instead.
+    const QRect area = Desktop::AvailableArea(QRect(p, QSize(1, 1)));
+    const QSize size = menuWindow->size(); // laid out as it was made, just now
+    if (p.y() + size.height() > area.y() + area.height())
+        p.ry() -= size.height();
+    if (p.x() + size.width() > area.x() + area.width())
+        p.rx() -= size.width();
     menu.ShowToolbarAt(toolbar->Name, p.x(), p.y(), 0, nullptr);
     // The menu takes the mouse, so that a click elsewhere closes it.
     if (toolbar->Window)

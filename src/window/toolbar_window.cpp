@@ -292,12 +292,15 @@ QSize TfrmTB::ComputeSize(int width) {
     return {w, h};
 }
 
-tbLayout* TfrmTB::PickLayout(int size, LayoutAxis axis) const {
-    if (!Toolbar || !Toolbar->Layouts || Toolbar->Layouts->IsEmpty())
+namespace {
+
+// The candidate a window of that size shows: a menu always its one-command-per-row candidate;
+// a toolbar by width the widest that fits, by height the tallest that fits.
+tbLayout* PickFrom(const tbLayouts& candidates, bool isMenu, int size, LayoutAxis axis) {
+    if (candidates.IsEmpty())
         return nullptr;
-    const tbLayouts& candidates = *Toolbar->Layouts;
     const int n = candidates.Count();
-    if (Toolbar->IsMenu)
+    if (isMenu)
         return candidates[std::min(1, n - 1)];
     if (axis == LayoutAxis::ByWidth) {
         for (int i = 0; i < n; ++i)
@@ -309,6 +312,30 @@ tbLayout* TfrmTB::PickLayout(int size, LayoutAxis axis) const {
         if (candidates[i]->Height <= size)
             return i == n - 1 ? candidates[i] : candidates[i + 1];
     return candidates.First();
+}
+
+} // namespace
+
+tbLayout* TfrmTB::PickLayout(int size, LayoutAxis axis) const {
+    if (!Toolbar || !Toolbar->Layouts)
+        return nullptr;
+    return PickFrom(*Toolbar->Layouts, Toolbar->IsMenu, size, axis);
+}
+
+// Showing lays the window out again (ShowToolbarAt): until then a hidden window keeps the size
+// of its last showing, with the caption it had then (a menu torn off and closed) and the
+// commands it had then. Where a pop-up opens has to be decided from the size it will show at.
+QSize TfrmTB::SizeWhenShown(int captionStyle) const {
+    if (!Toolbar)
+        return size();
+    const tbLayouts candidates(m_canvas, *Toolbar->Groups, Toolbar->IsMenu, Toolbar->IsMainMenu);
+    const tbLayout* layout =
+        PickFrom(candidates, Toolbar->IsMenu, width() - 15, LayoutAxis::ByWidth);
+    const int caption =
+        Toolbar->Customising ? CaptionHeight(*Toolbar) : CaptionHeightOfStyle(captionStyle);
+    const int w = std::max(SideMargin() + (layout ? layout->Width : 0), 30);
+    const int h = caption + TopExtra() + (layout ? layout->Height : 0);
+    return {w, h};
 }
 
 void TfrmTB::RestoreFloatingSize(int width, int height) {
@@ -337,8 +364,11 @@ int TfrmTB::SideMargin() const {
 int TfrmTB::TopMargin() const {
     if (!Toolbar)
         return 0;
-    const int extra = Toolbar->IsMenu ? 0 : Toolbar->IsMainMenu ? -1 : 5;
-    return CaptionHeight(*Toolbar) + extra;
+    return CaptionHeight(*Toolbar) + TopExtra();
+}
+
+int TfrmTB::TopExtra() const {
+    return !Toolbar || Toolbar->IsMenu ? 0 : Toolbar->IsMainMenu ? -1 : 5;
 }
 
 // --- Position handling
@@ -1189,23 +1219,28 @@ void TfrmTB::timMouseNoMoveTimer() {
         p = mapToGlobal(QPoint(t->HotX, t->HotY));
         r = Desktop::WindowRect(this);
     }
-    const QSize screen = Desktop::Instance().ScreenSize();
-    const int hs = sub->Window ? sub->Window->height() : 0;
-    const int ws = sub->Window ? sub->Window->width() : 0;
+    const int style = sub->CaptionStyle == 1 || sub->CaptionStyle == 2 ? 1 : 0;
+    const QSize shown = sub->Window ? sub->Window->SizeWhenShown(style) : QSize(0, 0);
+    const int hs = shown.height();
+    const int ws = shown.width();
+    // The edges are those of the usable area that showing keeps a pop-up inside: against the
+    // whole screen, a menu over a panel would not turn but be pushed up over its own item.
+    const QRect area = Desktop::AvailableArea(QRect(p, QSize(1, 1)));
+    const int bottom = area.y() + area.height();
+    const int right = area.x() + area.width();
     if (IsFloatingMenu(*t) || t->Vertical) {
         p.rx() += r.width() - 7;
         p.ry() -= 2;
-        if (p.y() + hs > screen.height())
+        if (p.y() + hs > bottom)
             p.ry() = p.y() - hs + 21;
-        if (p.x() + ws > screen.width())
+        if (p.x() + ws > right)
             p.rx() = p.x() - ws - (r.width() - 7);
     } else {
         const int below = t->IsMenu || t->IsMainMenu ? 19 : 22;
         p.ry() += below;
-        if (p.y() + hs > screen.height())
+        if (p.y() + hs > bottom)
             p.ry() = p.y() - hs - below;
     }
-    const int style = sub->CaptionStyle == 1 || sub->CaptionStyle == 2 ? 1 : 0;
 
     const QPointer<TfrmTB> self(this);
     TfrmTB* child = m_owner->ShowToolbarAt(sub->Name, p.x(), p.y(), style, this);

@@ -129,6 +129,9 @@ public:
     // Gives the window the size it had in an earlier run: the layout that makes exactly that
     // size (the pick by width when none does). Also for a window not shown yet.
     void RestoreFloatingSize(int width, int height);
+    // The size the window takes when it shows as a pop-up with that caption style, laid out
+    // from the toolbar's commands as they are now. Changes nothing.
+    QSize SizeWhenShown(int captionStyle) const;
     int SideMargin() const;
     int TopMargin() const;
     // Gives the keyboard focus back to the host form and its focus control. Nothing happens for
@@ -270,6 +273,8 @@ private:
     void FormShow();
     void FormHide();
     void KeepOnScreen();
+    // What the top margin holds beside the caption (a main menu's rows start a pixel higher).
+    int TopExtra() const;
     // The window hides: an open edit field closes, and the keyboard goes back to the host.
     void LeaveKeyboard();
 

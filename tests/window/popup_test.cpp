@@ -209,6 +209,112 @@ TEST_F(PopupTest, AtTheScreensEdgesSubMenusOpenUpwardsAndToTheLeft) {
     EXPECT_EQ(sub->x() + sub->width(), item.x()) << "its right edge at the item's left";
 }
 
+// A hidden menu keeps the window of its last showing until it shows again: the taller one of
+// its titled look when it was torn off and closed (or kept so in a definitions file), or one too
+// small for the commands that came since. It must turn at the screen's edges by the size it
+// shows at; by the kept size it lay over the bar's caption, or ran off and was pushed back.
+namespace {
+struct StaleMenu {
+    const char* what;
+    bool keys;       // opened by the keyboard, else by the mouse
+    bool keptTitled; // else commands came since its window was laid out
+};
+} // namespace
+
+TEST_F(PopupTest, NearTheBottomAMenuBarsMenuOpensRightAboveItsItemTheFirstTime) {
+    const QSize screen = Desktop::Instance().ScreenSize();
+    for (const StaleMenu& c : {StaleMenu{"kept titled, by the mouse", false, true},
+                               StaleMenu{"kept titled, by the keys", true, true},
+                               StaleMenu{"grown since, by the mouse", false, false},
+                               StaleMenu{"grown since, by the keys", true, false}}) {
+        file->CaptionStyle = c.keptTitled ? 2 : 0;
+        file->Visible = false;
+        manager->ResetToolbars();
+        if (!c.keptTitled) {
+            auto* more = new tbGroup;
+            for (const char* name : {"Three", "Four", "Five", "A much longer caption"})
+                more->Add(Command({name, name}));
+            file->Groups->Add(more);
+        }
+        Win(main)->MoveTo(100, screen.height() - Win(main)->height());
+        const QSize kept = Win(file)->size();
+        if (c.keys) {
+            Key(Qt::Key_F10);
+            Key(Qt::Key_Down);
+        } else {
+            Click(On(main, "&File"));
+        }
+        ASSERT_TRUE(Win(main)->timMouseNoMove.Fire()) << c.what;
+        ASSERT_TRUE(Win(file)->isVisible()) << c.what;
+        const QPoint item = At(main, QPoint(main->HotX, main->HotY));
+        const QRect shown = Win(file)->geometry();
+        ASSERT_NE(shown.size(), kept) << c.what << ": the fixture must show at another size";
+        EXPECT_EQ(shown.bottom() + 1, item.y()) << c.what << ": its bottom at the item's top";
+        EXPECT_EQ(shown.x(), item.x()) << c.what;
+        if (c.keys) {
+            EXPECT_EQ(file->HotCommand, Command({"Open", "&Open"})) << c.what;
+            Key(Qt::Key_Escape);
+            Key(Qt::Key_Escape);
+        } else {
+            Click(On(main, "&File"));
+        }
+        ASSERT_FALSE(Win(file)->isVisible()) << c.what;
+        // The user goes elsewhere before the next case.
+        LetTheMouseBack();
+        Move({5, 5});
+    }
+}
+
+// The same beside a menu's item in the screen's bottom right-hand corner: upwards by the height
+// it shows at, and to the left by the width.
+TEST_F(PopupTest, InTheBottomRightCornerASubMenuOpensUpAndLeftByTheSizeItShowsAt) {
+    const QSize screen = Desktop::Instance().ScreenSize();
+    // Long enough to run off below.
+    auto* more = new tbGroup;
+    for (const char* name : {"Three", "Four", "Five", "Six", "Seven", "Eight"})
+        more->Add(Command({name, name}));
+    recent->Groups->Add(more);
+    for (const StaleMenu& c :
+         {StaleMenu{"kept titled", false, true}, StaleMenu{"grown since", false, false},
+          StaleMenu{"grown since, by the keys", true, false}}) {
+        recent->CaptionStyle = c.keptTitled ? 2 : 0;
+        recent->Visible = false;
+        file->Visible = false;
+        manager->ResetToolbars();
+        if (!c.keptTitled) {
+            auto* added = new tbGroup;
+            for (const char* name : {"Nine", "A much longer caption"})
+                added->Add(Command({name, name}));
+            recent->Groups->Add(added);
+        }
+        const QSize kept = Win(recent)->size();
+        ASSERT_TRUE(
+            manager->ShowToolbarAt("File Menu", screen.width(), screen.height(), 0, nullptr));
+        if (c.keys) {
+            // Down to "&Recent", the second item, and Right opens its menu.
+            Key(Qt::Key_Down);
+            Key(Qt::Key_Down);
+            ASSERT_EQ(file->HotCommand, Command({"Recent", "&Recent", "Recent Menu"})) << c.what;
+            Key(Qt::Key_Right);
+        } else {
+            Move(On(file, "&Recent"));
+            Move(On(file, "&Recent"));
+        }
+        const QPoint item = At(file, QPoint(file->HotX, file->HotY));
+        ASSERT_TRUE(Win(file)->timMouseNoMove.Fire()) << c.what;
+        TfrmTB* sub = Win(recent);
+        ASSERT_TRUE(sub->isVisible()) << c.what;
+        ASSERT_NE(sub->size(), kept) << c.what << ": the fixture must show at another size";
+        ASSERT_GT(item.y() - 2 + sub->height(), screen.height()) << c.what << ": must run off";
+        EXPECT_EQ(sub->geometry().bottom() + 1, item.y() + 19)
+            << c.what << ": its bottom 19 px below the item's top";
+        EXPECT_EQ(sub->geometry().right() + 1, item.x())
+            << c.what << ": its right edge at the item's left";
+        Win(file)->hide();
+        ASSERT_FALSE(sub->isVisible()) << c.what;
+    }
+}
+
 // Below a toolbar's button a drop-down moves left only as far as it takes to fit the screen.
 TEST_F(PopupTest, AToolbarsDropDownOpensAboveTheButtonNearTheBottomAndMovesLeftOnlyToFit) {
     const QSize screen = Desktop::Instance().ScreenSize();
