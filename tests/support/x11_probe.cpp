@@ -6,8 +6,11 @@
 //   x11_probe white-run column Y X0 X1 N    the same along row Y
 //   x11_probe shot X Y W H FILE             that part of the screen as a binary PPM, for
 //                                           looking at what a failing check saw
+//   x11_probe workarea X Y W H              the part of the screen that windows may use, as
+//                                           a desktop with a panel announces it on the root
 // Exits 2 when the display cannot be opened or the arguments are wrong.
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -20,7 +23,8 @@ namespace {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: x11_probe pointer | white-run row|column AT FROM TO N | shot X Y W H FILE\n");
+        "usage: x11_probe pointer | white-run row|column AT FROM TO N | shot X Y W H FILE | "
+        "workarea X Y W H\n");
     return 2;
 }
 
@@ -71,6 +75,16 @@ int main(int argc, char** argv) {
             XDestroyImage(image);
         XCloseDisplay(display);
         return file ? 0 : 2;
+    }
+    if (std::strcmp(argv[1], "workarea") == 0 && argc == 6) {
+        const long area[4] = {std::atol(argv[2]), std::atol(argv[3]), std::atol(argv[4]),
+                              std::atol(argv[5])};
+        const Atom atom = XInternAtom(display, "_NET_WORKAREA", False);
+        XChangeProperty(display, root, atom, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(area), 4);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return 0;
     }
     if (std::strcmp(argv[1], "white-run") != 0 || argc != 7)
         return Usage();
