@@ -47,6 +47,22 @@ TToolbarManager* ManagerShared::FindManager(quintptr hostHandle) {
 
 namespace {
 
+// Takes a manager's handler out of the application's chain where it lies. Managers of several
+// forms go in any order (a Customise dialog's manager is freed after the next dialog's made its
+// own): when another manager calls on to this one, that manager calls on to what this one did
+// instead. Only a handler on top of the chain is put back in the slot.
+void Unchain(const TToolbarManager* manager, AppHandler& slot, AppHandler TToolbarManager::*old) {
+    if (slot.owner != manager && ManagerShared::HandleList) {
+        for (const ManagerShared::HandleEntry& entry : *ManagerShared::HandleList) {
+            if (entry.manager != manager && (entry.manager->*old).owner == manager) {
+                entry.manager->*old = manager->*old;
+                return;
+            }
+        }
+    }
+    slot = manager->*old;
+}
+
 // Runs one step of teardown; a failure writes its line and the teardown goes on.
 template <class F>
 void Guarded(const char* failureLine, F&& step) {
@@ -144,9 +160,9 @@ TToolbarManager::~TToolbarManager() {
         Guarded("Error reseting event handlers", [&] {
             if (m_chainedHandlers) {
                 auto& app = Application::Instance();
-                app.OnHint = OldOnHint;
-                app.OnActivate = OldOnActivate;
-                app.OnDeactivate = OldOnDeactivate;
+                Unchain(this, app.OnHint, &TToolbarManager::OldOnHint);
+                Unchain(this, app.OnActivate, &TToolbarManager::OldOnActivate);
+                Unchain(this, app.OnDeactivate, &TToolbarManager::OldOnDeactivate);
             }
         });
     } catch (...) {

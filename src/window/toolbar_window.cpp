@@ -1109,8 +1109,16 @@ void TfrmTB::FireCommand(const QString& name, const QString& caption) {
         owner->CommandSelected(category->Name, name, caption, command->Down);
         if (!alive)
             return false;
-        if (self && !m_destroying && isVisible())
-            Desktop::Instance().SetCapture(this);
+        if (self && !m_destroying && isVisible()) {
+            // The window hears the mouse's next move. A choice by a key leaves the mouse where
+            // it is: the pointer is grabbed only with the mouse over this window, so that the
+            // next click elsewhere (in another application too) reaches what it is aimed at.
+            Desktop& desktop = Desktop::Instance();
+            const QWidget* under = desktop.WindowAt(desktop.CursorPos());
+            desktop.SetCapture(this, under && under->window() == this
+                                         ? Desktop::CaptureGrab::Pointer
+                                         : Desktop::CaptureGrab::OurWindows);
+        }
         owner->RefreshCommand(command, false);
         return bool(alive);
     };

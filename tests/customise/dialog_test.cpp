@@ -86,6 +86,35 @@ TEST_F(DialogTest, CustomiseAgainClosesTheOpenDialogAndOpensAFreshOne) {
     EXPECT_TRUE(file->Customising);
 }
 
+// Each dialog has a manager of its own, which chains the application's handlers; the one it
+// replaces is freed only after the new one chained on top of it.
+TEST_F(DialogTest, DialogsOpenedOneAfterAnotherLeaveOnlyLiveManagersInTheHintChain) {
+    auto& app = Application::Instance();
+    const int hostTag = 0;
+    int hostHints = 0;
+    app.OnHint = AppHandler{[&] { ++hostHints; }, &hostTag};
+    for (int i = 0; i < 4; ++i) {
+        // "Customise..." of the toolbars menu, as the user opens it.
+        RightClick(On(file, "&New"));
+        tbToolbar* m = ContextMenu();
+        ASSERT_TRUE(m);
+        Click(On(m, "Customise..."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TfrmTBEdit* d = Dialog();
+        ASSERT_TRUE(d && d->isVisible());
+        ASSERT_EQ(app.OnHint.owner, d->tbman) << "opening " << i + 1;
+        ASSERT_EQ(d->tbman->OldOnHint.owner, &hostTag) << "opening " << i + 1;
+        const int before = hostHints;
+        app.SetHint(QStringLiteral("Open a file"));
+        EXPECT_EQ(hostHints, before + 1);
+        d->btnClose->click();
+    }
+    ManagerShared::FreeEditForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app.OnHint.owner, &hostTag);
+    app.OnHint = AppHandler{};
+}
+
 TEST_F(DialogTest, FreeingTheEditedManagerFreesTheDialog) {
     QPointer<TfrmTBEdit> d(Open());
     manager.reset();

@@ -85,6 +85,36 @@ TEST_F(HooksTest, AShortcutFiresOncePerPressNeverOnTheReleaseAndTheKeyGoesNoFurt
     EXPECT_EQ(chosen.size(), 2u) << "N alone is another key";
 }
 
+// A choice takes the capture for its visible window, which lets go at the mouse's next move
+// outside it. A shortcut leaves the mouse where it is: on a real display the pointer is grabbed
+// only when the mouse is over that window, so that after a shortcut the next click, in the
+// host or in another application, reaches what it is aimed at.
+TEST_F(HooksTest, AShortcutGrabsThePointerForItsWindowOnlyWithTheMouseOverIt) {
+    WithShortcut({"New", "&New"}, "Ctrl+N");
+    tbToolbar* file = Toolbar("File", {{{"New", "&New"}}});
+    CreateWindows();
+    Desktop& desktop = Desktop::Instance();
+    using Grab = Desktop::CaptureGrab;
+    const struct {
+        const char* where;
+        QPoint cursor;
+        Grab grab;
+    } cases[] = {{"over the host", {5, 5}, Grab::OurWindows},
+                 {"over the item", On(file, "&New"), Grab::Pointer}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        desktop.ReleaseCapture();
+        desktop.SetCursorPos(c.cursor);
+        const std::size_t before = chosen.size();
+        Key(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(chosen.size(), before + 1);
+        EXPECT_EQ(desktop.Capture(), Win(file));
+        EXPECT_EQ(desktop.CaptureKind(), c.grab);
+        Move({5, 5});
+        EXPECT_EQ(desktop.Capture(), nullptr) << "a move outside the window ends the capture";
+    }
+}
+
 TEST_F(HooksTest, AShortcutLeavesTheCommandsStateAndWorksWhetherOrNotItsToolbarShows) {
     tbCommand* bold = WithShortcut({"Bold", "&Bold", {}, true}, "Ctrl+B");
     bold->Down = true;

@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace orrery;
@@ -131,4 +134,58 @@ TEST(ManagerCore, AnAuxiliaryManagerNeverLoadedLeavesTheHandlersAlone) {
     { TToolbarManager aux(&host.form); }
     EXPECT_EQ(app.OnActivate.owner, &tag);
     app.OnActivate = AppHandler{};
+}
+
+// Managers of several forms go in any order (the Customise dialog's manager is freed after the
+// next dialog's was made). Each one freed must leave a chain that runs through live managers
+// only, every one of them still in it, down to the host's own handler.
+TEST(ManagerCore, ManagersFreedInAnyOrderLeaveAChainOfLiveManagersOnly) {
+    auto& app = Application::Instance();
+    const int hostTag = 0;
+    int hostHints = 0;
+    const std::vector<std::vector<int>> orders = {{2, 1, 0}, {0, 1, 2}, {1, 0, 2},
+                                                  {0, 2, 1}, {1, 2, 0}, {2, 0, 1}};
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        app.OnHint = AppHandler{[&] { ++hostHints; }, &hostTag};
+        app.OnActivate = AppHandler{};
+        app.OnDeactivate = AppHandler{};
+        Host hosts[3];
+        std::unique_ptr<TToolbarManager> managers[3];
+        for (int i = 0; i < 3; ++i) {
+            managers[i] = std::make_unique<TToolbarManager>(&hosts[i].form);
+            managers[i]->Loaded();
+        }
+        for (int freed : order) {
+            managers[freed].reset();
+            // The chain, from the application's slot down: live managers, then the host.
+            std::vector<const void*> live;
+            for (const auto& m : managers)
+                if (m)
+                    live.push_back(m.get());
+            std::vector<const void*> chain;
+            const AppHandler* handler = &app.OnHint;
+            while (handler->owner && handler->owner != &hostTag && chain.size() < 4) {
+                const auto it = std::find(live.begin(), live.end(), handler->owner);
+                ASSERT_NE(it, live.end()) << "the chain runs into a freed manager";
+                chain.push_back(*it);
+                handler = &static_cast<const TToolbarManager*>(*it)->OldOnHint;
+            }
+            EXPECT_EQ(handler->owner, &hostTag) << "the host's handler ends the chain";
+            EXPECT_EQ(chain.size(), live.size()) << "every live manager is still in the chain";
+            const int before = hostHints;
+            app.SetHint(QStringLiteral("Open a file"));
+            EXPECT_EQ(hostHints, before + 1);
+            app.SetActive(false);
+            for (const auto& m : managers) {
+                if (m) {
+                    EXPECT_FALSE(m->AppActive) << "each live manager hears the deactivation";
+                }
+            }
+            app.SetActive(true);
+        }
+        EXPECT_EQ(app.OnHint.owner, &hostTag);
+        EXPECT_FALSE(app.OnActivate);
+    }
+    app.OnHint = AppHandler{};
 }

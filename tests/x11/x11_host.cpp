@@ -1,10 +1,12 @@
 // A small host for the real-display test: a main form with a floating menu bar, two menus and
-// a floating toolbar. It prints one line per chosen command ("chosen <category>/<command>").
+// a floating toolbar whose "Bold" has the shortcut Ctrl+B. It prints one line per chosen
+// command ("chosen <category>/<command>").
 
 #include "manager/toolbar_manager.h"
 #include "model/toolbars.h"
 #include "platform/colours.h"
 #include "platform/log.h"
+#include "platform/shortcut.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -70,6 +72,9 @@ int main(int argc, char** argv) {
     for (const char* caption :
          {"Bold", "Italic", "Underline", "Left", "Centre", "Right", "Justify"})
         buttons.append(Add(category, caption, caption));
+
+    // Ctrl+B chooses "Bold", which only the floating "Formatting" shows.
+    buttons[0]->ShortCut = TextToShortCut(QStringLiteral("Ctrl+B"));
 
     tbToolbar* menuBar = Toolbar(manager, "Main Menu", {{file, edit}}, {50, 50}, true);
     menuBar->IsMainMenu = true;

@@ -2,10 +2,13 @@
 # The kit on a real X server: Xvfb, the small host program, and xdotool as the user.
 #   1. a click on a menu bar item shows its pop-up below it;
 #   2. choosing a menu item raises OnCommandSelected once and closes the pop-up;
-#   3. dragging a floating toolbar's right edge to the left reflows it into more rows.
+#   3. dragging a floating toolbar's right edge to the left reflows it into more rows;
+#   4. Ctrl+B, pressed with the mouse over the host form, chooses "Bold" of the floating toolbar
+#      and leaves the pointer free for the next click (read by x11_probe, when given).
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
 host_program=$1
+probe=${2:-}
 . "$(dirname "$0")/../support/x11.sh"
 start_xvfb 1024x768
 
@@ -48,6 +51,16 @@ xdotool mouseup 1; pause
 read -r tx2 ty2 tw2 th2 < <(geometry "Formatting")
 check "dragging the right edge reflows Formatting into more rows (${tw}x${th} -> ${tw2}x${th2})" \
   $([ "$th2" -gt "$th" ] && [ "$tw2" -lt "$tw" ] && [ "$tx2" -eq "$tx" ] && echo 0 || echo 1)
+
+# The host form takes the keyboard with a click; the mouse stays over it for the shortcut.
+click_at 450 500
+xdotool key ctrl+b; pause
+check "Ctrl+B chooses Bold once" \
+  $([ "$(grep -c '^chosen Test/Bold$' "$work/host.out")" = 1 ] && echo 0 || echo 1)
+if [ -n "$probe" ]; then
+  check "after the shortcut no window of the host holds the pointer" \
+    $("$probe" pointer >/dev/null && echo 0 || echo 1)
+fi
 
 if ! kill -0 "$host_pid" 2>/dev/null; then
   echo "FAIL: the host program ended early"; cat "$work/host.err"; failures=$((failures + 1))
