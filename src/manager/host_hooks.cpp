@@ -353,6 +353,9 @@ void TToolbarManager::DeActivate() {
             TfrmTB* window = toolbar->Window;
             if (window && window->isVisible() && toolbar->CaptionStyle == 2) {
                 toolbar->Visible = true;
+                // It comes back with no item drawn open or under the mouse: the menu an item
+                // had open closes with it.
+                toolbar->HotCommand = nullptr;
                 window->hide();
             } else {
                 toolbar->Visible = false;

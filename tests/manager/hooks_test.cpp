@@ -616,6 +616,26 @@ TEST_F(HooksTest, ClosingTheHostUnsubclassesItButARefusedCloseKeepsTheHooks) {
     host.removeEventFilter(&refuser);
 }
 
+// Another application coming to the front closes an open menu; the bar that opened it comes
+// back with no item drawn open or under the mouse, as a native menu bar does.
+TEST_F(HooksTest, AMenuBarHiddenForAnotherApplicationComesBackWithNoHotItem) {
+    MenuBar();
+    CreateWindows();
+    manager->Loaded();
+    tbToolbar* bar = Find("Menu Bar");
+    Move(On(bar, "&File"));
+    Click(On(bar, "&File"));
+    Win(bar)->timMouseNoMove.Fire(); // the timer opens the menu at once after a click
+    ASSERT_TRUE(Win(Find("File Menu"))->isVisible());
+    ASSERT_EQ(Hot("Menu Bar"), "&File");
+    Application::Instance().SetActive(false);
+    EXPECT_FALSE(Win(Find("File Menu"))->isVisible());
+    Application::Instance().SetActive(true);
+    ASSERT_TRUE(Win(bar)->isVisible());
+    EXPECT_EQ(Hot("Menu Bar"), "(none)");
+    EXPECT_FALSE(Win(bar)->ChildActive);
+}
+
 TEST_F(HooksTest, GoingToTheBackgroundHidesTitledToolbarsAndTheListAndComingBackShowsThem) {
     tbToolbar* titled = Toolbar("Titled", {{{"A", "A"}}}, false, 2, true, {100, 100});
     tbToolbar* shut = Toolbar("Shut", {{{"B", "B"}}}, false, 2, false, {100, 300});
