@@ -47,6 +47,22 @@ namespace {
 
 const QString kPositionName = QStringLiteral("uTBEdit");
 
+// The designed places of the pages' lists; each has its label above it.
+const QRect kToolbarsListBounds(5, 12, 224, 217);
+const QRect kCategoriesListBounds(4, 16, 141, 214);
+const QRect kCommandsListBounds(154, 16, 185, 214);
+
+// Where a list designed at bounds lies below labels whose last row is labelBottom: at its
+// designed place while the labels end on its top edge or above it (at the designed font the
+// label's last row, blank below its letters, meets the list's frame), else just below them,
+// with its bottom where it was, in line with the page's buttons.
+QRect BelowLabels(const QRect& designed, int labelBottom) {
+    QRect bounds = designed;
+    if (labelBottom > designed.top())
+        bounds.setTop(labelBottom + 1);
+    return bounds;
+}
+
 QPushButton* Button(QWidget* parent, const QString& text, int x, int y, int w = 100, int h = 23) {
     auto* button = new QPushButton(text, parent);
     button->setGeometry(x, y, w, h);
@@ -151,13 +167,14 @@ void TfrmTBEdit::BuildForm() {
     cbShowTips->hide();
     cbShowKeys = new QCheckBox(QStringLiteral("Show &Shortcut keys in Hints"), this);
     cbShowKeys->hide();
+    KeepListsBelowLabels();
 }
 
 void TfrmTBEdit::BuildToolbarsPage() {
     tsTBEToolbars = new QWidget;
     pcTBE->addTab(tsTBEToolbars, QStringLiteral("Tool&bars"));
     lbTBEToolbars = new TListBox(tsTBEToolbars, 13);
-    lbTBEToolbars->setGeometry(5, 12, 224, 217);
+    lbTBEToolbars->setGeometry(kToolbarsListBounds);
     lbTBEToolbars->OnDrawItem = [this](int index, const QRect& r, bool selected, Canvas& c) {
         lbTBEToolbarsDrawItem(index, r, selected, c);
     };
@@ -185,11 +202,11 @@ void TfrmTBEdit::BuildCommandsPage() {
     pcTBE->addTab(tsTBECommands, QStringLiteral("&Commands"));
     lbTBECats = new TListBox(tsTBECommands, 15);
     lbTBECats->setObjectName(QStringLiteral("lbTBECats"));
-    lbTBECats->setGeometry(4, 16, 141, 214);
+    lbTBECats->setGeometry(kCategoriesListBounds);
     ButtonFaceBackground(lbTBECats);
     lbTBECommands = new TCBListbox(tsTBECommands, 18);
     lbTBECommands->setObjectName(QStringLiteral("lbTBECommands"));
-    lbTBECommands->setGeometry(154, 16, 185, 214);
+    lbTBECommands->setGeometry(kCommandsListBounds);
     lbTBECommands->SetTag(kCommandListTag);
     ButtonFaceBackground(lbTBECommands);
     lbTBECommands->OnDrawItem = [this](int index, const QRect& r, bool selected, Canvas& c) {
@@ -398,13 +415,27 @@ void TfrmTBEdit::hideEvent(QHideEvent* event) {
     FormHide();
 }
 
-// The host's font replaces the form's: the labels take the size of their texts again.
+// The host's font replaces the form's: the labels take the size of their texts again, and the
+// lists make room for them.
 void TfrmTBEdit::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         for (QLabel* label : {Label5, Label2, Label3})
             if (label)
                 label->adjustSize();
+        KeepListsBelowLabels();
+    }
+}
+
+// A font taller than the one designed for makes a label reach down over its list's top edge.
+// The list then starts below it; the two lists of the Commands page stay in line.
+void TfrmTBEdit::KeepListsBelowLabels() {
+    if (!Label5 || !Label2 || !Label3)
+        return;
+    lbTBEToolbars->setGeometry(BelowLabels(kToolbarsListBounds, Label5->geometry().bottom()));
+    const int commandLabels = std::max(Label2->geometry().bottom(), Label3->geometry().bottom());
+    lbTBECats->setGeometry(BelowLabels(kCategoriesListBounds, commandLabels));
+    lbTBECommands->setGeometry(BelowLabels(kCommandsListBounds, commandLabels));
 }
 
 void TfrmTBEdit::FormHide() {

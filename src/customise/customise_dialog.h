@@ -161,6 +161,8 @@ private:
     void BuildForm();
     void BuildToolbarsPage();
     void BuildCommandsPage();
+    // Each list starts below its label, whatever the font.
+    void KeepListsBelowLabels();
     void DrawCheckGlyphs();
     void UpdateToolbarProperties();
     void UpdateCategoryProperties();

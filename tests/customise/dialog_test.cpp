@@ -278,6 +278,54 @@ TEST_F(DialogTest, TheToolbarListDrawsItsBoxesAndTheNameBeside) {
     EXPECT_EQ(QColor(plain.pixel(plain.width() - 2, 6)), SysColor(SysColour::Window));
 }
 
+// The dialog takes the host's font. A label taller than the designed gap above its list moved
+// down over the list's top edge; the list now starts right below the label, its bottom staying
+// in line with the page's buttons, and lists side by side stay in line with each other. At the
+// designed font nothing moves.
+TEST_F(DialogTest, AHostFontTallerThanTheGapMovesTheListsBelowTheirLabels) {
+    struct Pair {
+        QLabel* label;
+        std::vector<TListBox*> lists; // side by side: one top for all
+        std::vector<QRect> designed;
+    };
+    for (int pixels : {11, 14, 18}) {
+        QFont font = QApplication::font();
+        font.setPixelSize(pixels);
+        host.setFont(font);
+        TfrmTBEdit* d = Open();
+        ASSERT_TRUE(d);
+        for (const Pair& pair : {Pair{d->Label5, {d->lbTBEToolbars}, {QRect(5, 12, 224, 217)}},
+                                 Pair{d->Label2,
+                                      {d->lbTBECats, d->lbTBECommands},
+                                      {QRect(4, 16, 141, 214), QRect(154, 16, 185, 214)}}}) {
+            const std::string what =
+                pair.label->text().toStdString() + " at " + std::to_string(pixels) + " px";
+            const QRect label = pair.label->geometry();
+            ASSERT_GE(label.height(), pair.label->sizeHint().height()) << what;
+            // At the designed font the label's last row, blank below its letters, meets the
+            // list's top edge.
+            const bool fits = label.bottom() <= pair.designed[0].top();
+            if (pixels == 18) {
+                ASSERT_FALSE(fits) << what << ": the fixture must overlap";
+            }
+            for (size_t i = 0; i < pair.lists.size(); ++i) {
+                const QRect list = pair.lists[i]->geometry();
+                if (fits) {
+                    EXPECT_EQ(list, pair.designed[i]) << what << ": as designed";
+                    continue;
+                }
+                EXPECT_EQ(list.top(), label.bottom() + 1) << what << ": right below the label";
+                EXPECT_EQ(list.top(), pair.lists[0]->geometry().top()) << what << ": in line";
+                EXPECT_EQ(list.bottom(), pair.designed[i].bottom()) << what;
+                EXPECT_EQ(list.left(), pair.designed[i].left()) << what;
+                EXPECT_EQ(list.width(), pair.designed[i].width()) << what;
+            }
+        }
+        ManagerShared::FreeEditForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(DialogTest, ClosingRestoresThePopupMenusWindowSizeAfterItsCustomisedCaption) {
     // A toolbar without a title caption shows one while it is customised; its window grows and
     // shrinks with it.
