@@ -215,6 +215,8 @@ void TfrmTBEdit::CommandMenuSelected(const QString& command, bool value) {
     if (SelCommand) {
         if (Manager)
             Manager->RefreshCommand(SelCommand, true);
+        // The list draws the command as it now is (an edit field with its box).
+        lbTBECommands->viewport()->update();
         lbTBECommandsClick();
     }
 }

@@ -17,6 +17,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/log.h"
 #include "window/accessibility.h"
+#include "window/customise_form.h"
 #include "window/drop_down.h"
 #include "window/edit_field.h"
 #include "window/mouse_form.h"
@@ -339,6 +340,12 @@ void TToolbarManager::Activate() {
     } catch (...) {
         WriteLog(QStringLiteral("Error Visibleising"));
     }
+    // The windows shown again go on top of the others: a Customise dialog open on this
+    // manager's toolbars is put back in front of them, where the user left it.
+    if (CustomiseForm* dialog = ManagerShared::EditForm; dialog && dialog->EditedManager() == this)
+        if (QWidget* form = dialog->Form();
+            form && form->isVisible() && Desktop::Instance().IsRealDisplay())
+            form->raise();
     try {
         OldOnActivate();
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "customise_fixture.h"
 
 #include <QFileDialog>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 
 using namespace orrery;
@@ -178,6 +179,36 @@ TEST_F(PropertiesTest, WithTheDialogInFrontItsShortcutKeysActOnTheSelection) {
     EXPECT_EQ(category->Count(), commands + 1) << "Ctrl+N: a new command";
     ASSERT_TRUE(d->SelCommand);
     EXPECT_EQ(d->SelCommand->Caption, "New Command");
+}
+
+// The command list draws each command as it is (an edit field with its box): a line whose
+// command became a field or a button again is drawn anew at once, not at the next selection.
+TEST_F(PropertiesTest, TheCommandListRedrawsTheLineOfACommandWhoseKindChanges) {
+    struct PaintRecorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } recorder;
+    d->activateWindow();
+    SelectCommand("Cu&t");
+    QWidget* viewport = d->lbTBECommands->viewport();
+    viewport->installEventFilter(&recorder);
+    const QRect line =
+        d->lbTBECommands->visualItemRect(d->lbTBECommands->item(d->lbTBECommands->currentRow()));
+    for (const int key : {Qt::Key_E, Qt::Key_B}) {
+        QCoreApplication::processEvents();
+        recorder.painted = QRegion();
+        const bool wasEdit = cut->IsEdit;
+        Desktop::Instance().KeyInput(d, KeyMsg::KeyDown, key, Qt::ControlModifier);
+        Desktop::Instance().KeyInput(d, KeyMsg::KeyUp, key, Qt::ControlModifier);
+        ASSERT_NE(cut->IsEdit, wasEdit);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(recorder.painted.contains(line)) << "after Ctrl+" << char(key);
+    }
+    viewport->removeEventFilter(&recorder);
 }
 
 TEST_F(PropertiesTest, TheCommandsTextFieldsEditTheSelectedCommand) {

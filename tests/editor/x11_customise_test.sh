@@ -7,7 +7,9 @@
 #   5. the dialog closed after a move comes back, reopened, where it was closed;
 #   6. "Reset..." answered Yes makes the toolbars' windows anew, and the dialog stays in front
 #      of them;
-#   7. closed by its Close button, the dialog leaves the floating toolbars shown.
+#   7. another application coming to the front and going again leaves the dialog in front of
+#      the toolbars that show again;
+#   8. closed by its Close button, the dialog leaves the floating toolbars shown.
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
 editor=$1
@@ -151,6 +153,18 @@ check "Reset makes the toolbars' windows anew" \
 pause
 in_front_of_toolbars "$did"
 check "after Reset the dialog is in front of every floating toolbar" $?
+
+# Another application comes to the front (here the keyboard goes to the root window) and the
+# editor comes back: its floating toolbars show again, the dialog still in front of them.
+xdotool windowfocus "$did"; pause
+xdotool windowfocus "$(xwininfo -root | awk '/Window id/ {print $4}')"
+wait_for "Formatting" 0
+check "with another application in front the floating toolbars hide" $?
+xdotool windowfocus "$did"
+wait_for "Formatting" 1
+pause
+in_front_of_toolbars "$did"
+check "back in front, the dialog is in front of every floating toolbar again" $?
 
 # With no window manager to give the keyboard back, the dialog hands it to the editor as it
 # closes: the application stays active and its floating toolbars stay shown.
