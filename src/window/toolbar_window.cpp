@@ -935,9 +935,12 @@ void TfrmTB::paintEvent(QPaintEvent* event) {
         PaintWindow(update);
         // Copies the update rectangle only: a view of that part of the bitmap, so that nothing
         // else of it is converted or copied.
+        // At a fractional scale the update's edges fall inside device pixels: every device
+        // pixel it touches is copied, where it lies.
         const qreal ratio = PaintBitmap.devicePixelRatio();
-        const QRect source(int(update.x() * ratio), int(update.y() * ratio),
-                           int(update.width() * ratio + 0.5), int(update.height() * ratio + 0.5));
+        const QRect source =
+            QRectF(QPointF(update.topLeft()) * ratio, QSizeF(update.size()) * ratio)
+                .toAlignedRect();
         const QRect inside = source & PaintBitmap.rect();
         if (!inside.isEmpty()) {
             const QImage part(PaintBitmap.constScanLine(inside.y()) + inside.x() * 4,
@@ -946,7 +949,8 @@ void TfrmTB::paintEvent(QPaintEvent* event) {
             QPainter painter(this);
             // The bitmap is opaque: copied, not blended.
             painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(QRectF(update.topLeft(), QSizeF(inside.size()) / ratio), part);
+            painter.drawImage(
+                QRectF(QPointF(inside.topLeft()) / ratio, QSizeF(inside.size()) / ratio), part);
         }
     }
     m_invalid -= event->region();

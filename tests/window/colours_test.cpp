@@ -47,7 +47,7 @@ protected:
     QRgb Background() {
         TfrmTB* w = Win(floating);
         w->PaintWindow(w->rect());
-        return w->PaintBitmap.pixel(4, w->height() - 4) | 0xFF000000u;
+        return LogicalPixel(w->PaintBitmap, 4, w->height() - 4) | 0xFF000000u;
     }
 
     TToolbarDockArea* area = nullptr;

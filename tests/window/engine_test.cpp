@@ -211,7 +211,8 @@ TEST_F(EngineTest, PressByMnemonicPressesTheFirstItemWhoseAcceleratorMatches) {
 TEST_F(EngineTest, APressOnADropArrowOpensTheListAtTheArrowAndAReadOnlyBoxToo) {
     tbToolbar* t = SizeFieldToolbar();
     tbCommand* size = Command({"Size", "Size"});
-    manager->ShowToolbarAt("Edits", 300, 300, 2, nullptr);
+    // Room below and to the right for the list also at QT_SCALE_FACTOR=2 (400 × 400).
+    manager->ShowToolbarAt("Edits", 200, 180, 2, nullptr);
     int dropDowns = 0;
     manager->OnDropdown = [&](TToolbarManager*, QString, QString, QStringList& values) {
         ++dropDowns;
@@ -270,7 +271,7 @@ TEST_F(EngineTest, ADropDownListNearTheScreensEdgesOpensAboveItsFieldAndStaysOnT
         bool above;
     };
     for (const Case& c :
-         {Case{"in the middle", 300, 200, false},
+         {Case{"with room below", 300, 150, false},
           Case{"at the bottom", 300, screen.bottom() - 40, true},
           Case{"at the bottom right", screen.right() - 60, screen.bottom() - 40, true}}) {
         SCOPED_TRACE(c.where);

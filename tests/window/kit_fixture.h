@@ -15,11 +15,14 @@
 #include "window/toolbar_window.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -60,6 +63,34 @@ public:
     std::vector<MouseMessage> messages;
     void MouseInput(const MouseMessage& m) override { messages.push_back(m); }
 };
+
+// Grabs and paint bitmaps hold device pixels: QT_SCALE_FACTOR=2 makes each logical pixel two by
+// two of them, 1.5 makes it one or two across. These read such an image in logical pixels.
+//
+// The logical pixel (x, y): the device pixel at its middle.
+inline QRgb LogicalPixel(const QImage& image, int x, int y) {
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixel(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
+}
+// Every device pixel that the logical pixel (x, y) covers, in part or whole. A line one logical
+// pixel wide may be drawn one device pixel thin, on the side of the logical pixel it edges.
+inline std::vector<QRgb> DevicePixels(const QImage& image, int x, int y) {
+    const qreal ratio = image.devicePixelRatio();
+    std::vector<QRgb> colours;
+    for (int dy = int(y * ratio); dy < int(std::ceil((y + 1) * ratio)); ++dy)
+        for (int dx = int(x * ratio); dx < int(std::ceil((x + 1) * ratio)); ++dx)
+            if (image.valid(dx, dy))
+                colours.push_back(image.pixel(dx, dy) | 0xFF000000u);
+    return colours;
+}
+// The device pixels that lie wholly inside the logical rectangle r.
+inline QRect DeviceRect(const QImage& image, const QRect& r) {
+    const qreal ratio = image.devicePixelRatio();
+    const QPoint topLeft(int(std::ceil(r.left() * ratio)), int(std::ceil(r.top() * ratio)));
+    const QPoint bottomRight(int(std::floor((r.right() + 1) * ratio)) - 1,
+                             int(std::floor((r.bottom() + 1) * ratio)) - 1);
+    return QRect(topLeft, bottomRight) & image.rect();
+}
 
 struct CommandSpec {
     QString name;

@@ -373,7 +373,7 @@ TEST_F(PopupTest, ATearOffStripIsHotWithItsHintOnlyWhileThePointerIsOnIt) {
     const QPoint strip = At(file, QPoint(20, 6));
     const auto shown = [&] {
         QCoreApplication::processEvents();
-        return QColor(w->PaintBitmap.pixel(20, 6));
+        return QColor(LogicalPixel(w->PaintBitmap, 20, 6));
     };
     const std::string drag = "Drag here to make this menu float";
     struct Case {
@@ -439,11 +439,12 @@ TEST_F(PopupTest, TheStripsHintGoesWithTheStripAndAnItemsWithItsMenu) {
 }
 
 TEST_F(PopupTest, ASubToolbarAlreadyFloatingFlashesInsteadOfOpeningAgain) {
-    manager->ShowToolbarAt("File Menu", 500, 500, 0, nullptr);
+    // Inside the screen also at QT_SCALE_FACTOR=2 (400 × 400).
+    manager->ShowToolbarAt("File Menu", 250, 250, 0, nullptr);
     Click(On(main, "&File"));
     Win(main)->timMouseNoMove.Fire();
     EXPECT_EQ(Win(main)->ChildPopup, nullptr);
-    EXPECT_EQ(Win(file)->pos(), QPoint(500, 500));
+    EXPECT_EQ(Win(file)->pos(), QPoint(250, 250));
     EXPECT_TRUE(Win(file)->Flashing);
     EXPECT_TRUE(Win(file)->timerFlash.Enabled());
     EXPECT_EQ(Win(file)->timerFlash.Interval(), 200);

@@ -30,7 +30,7 @@ protected:
 };
 
 QRgb PixelAt(TfrmTB* w, int x, int y) {
-    return w->grab().toImage().pixel(x, y);
+    return LogicalPixel(w->grab().toImage(), x, y);
 }
 
 } // namespace
@@ -188,12 +188,13 @@ TEST_F(WindowTest, PaintsFrameCaptionTitleAndCloseButton) {
     CreateWindows();
     TfrmTB* w = Win(t);
     const QImage image = w->grab().toImage();
-    EXPECT_EQ(QColor(image.pixel(10, 10)), SysColor(SysColour::ActiveCaption));
-    EXPECT_EQ(QColor(image.pixel(w->width() - 1, w->height() - 1)), QColor(Qt::black))
+    // The caption strip, left of where the title begins (6).
+    EXPECT_EQ(QColor(LogicalPixel(image, 5, 10)), SysColor(SysColour::ActiveCaption));
+    EXPECT_EQ(QColor(LogicalPixel(image, w->width() - 1, w->height() - 1)), QColor(Qt::black))
         << "the frame's dark outer line";
-    EXPECT_EQ(QColor(image.pixel(2, w->height() - 3)), SysColor(SysColour::BtnFace));
+    EXPECT_EQ(QColor(LogicalPixel(image, 2, w->height() - 3)), SysColor(SysColour::BtnFace));
     // The close button is a face-coloured push button in the caption.
-    EXPECT_NE(QColor(image.pixel(w->width() - 12, 8)), SysColor(SysColour::ActiveCaption));
+    EXPECT_NE(QColor(LogicalPixel(image, w->width() - 12, 8)), SysColor(SysColour::ActiveCaption));
     // No close button: the caption colour runs on.
     EXPECT_EQ(QColor(PixelAt(Win(locked), Win(locked)->width() - 12, 8)),
               SysColor(SysColour::ActiveCaption));
@@ -237,8 +238,10 @@ TEST_F(WindowTest, HoveringMovesTheHotItemRepaintsBothItemsAndShowsTheHint) {
 
     // The hot item is drawn raised: its top-left edge is the 3-D highlight.
     const QImage image = w->grab().toImage();
-    EXPECT_EQ(QColor(image.pixel(italic.x() + 3, italic.y())), SysColor(SysColour::BtnHighlight));
-    EXPECT_EQ(QColor(image.pixel(bold.x() + 3, bold.y())), SysColor(SysColour::BtnFace));
+    EXPECT_THAT(DevicePixels(image, italic.x() + 3, italic.y()),
+                ::testing::Contains(SysColor(SysColour::BtnHighlight).rgb()));
+    EXPECT_THAT(DevicePixels(image, bold.x() + 3, bold.y()),
+                ::testing::Each(SysColor(SysColour::BtnFace).rgb()));
 
     QHelpEvent help(QEvent::ToolTip, QPoint(italic.x() + 4, italic.y() + 4),
                     w->mapToGlobal(QPoint(italic.x() + 4, italic.y() + 4)));
@@ -396,7 +399,7 @@ TEST_F(WindowTest, PaintingPartOfARowGivesTheSamePixelsAsPaintingTheWholeLayout)
                 TfrmTB::SetSlicedPainting(true);
                 w->PaintBitmap.fill(Qt::magenta);
                 w->PaintWindow(update);
-                const QRect inside = update & w->rect();
+                const QRect inside = DeviceRect(w->PaintBitmap, update & w->rect());
                 for (int py = inside.top(); py <= inside.bottom(); ++py)
                     for (int px = inside.left(); px <= inside.right(); ++px)
                         ASSERT_EQ(w->PaintBitmap.pixel(px, py), whole.pixel(px, py))
@@ -439,7 +442,7 @@ TEST_F(WindowTest, AWindowWiderThanTheScreenShowsTheSamePixelsWhereverItIsMoved)
         ASSERT_EQ(store->paintDevice()->devType(), int(QInternal::Image));
         const QImage& shown = *static_cast<QImage*>(store->paintDevice());
         const QImage whole = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect seen = screen.translated(-w->pos()) & w->rect();
+        const QRect seen = DeviceRect(whole, screen.translated(-w->pos()) & w->rect());
         ASSERT_FALSE(seen.isEmpty());
         for (int y = seen.top(); y <= seen.bottom(); ++y)
             for (int x = seen.left(); x <= seen.right(); ++x)
