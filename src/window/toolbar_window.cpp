@@ -573,11 +573,14 @@ void TfrmTB::ApplyWindowKind() {
 
 // A window shows where it can be seen and reached, as native menus do: a pop-up that would run
 // off the screen's usable area moves left and up until it fits, and a floating window placed
-// off it (stored for a larger screen or a smaller scale) moves inside. User drags are left
-// alone.
+// off it (stored for a larger screen or a smaller scale) moves inside. A user drag under way
+// (the capture form moving this window) is left alone; the drag flag alone, which outlives
+// the drag until the mouse next moves over the toolbar, does not count.
 void TfrmTB::KeepOnScreen() {
     tbToolbar* t = Toolbar;
-    if (!t || t->Docked || t->DragMoving || t->InPosChange)
+    if (!t || t->Docked || t->InPosChange)
+        return;
+    if (t->DragMoving && WindowShared::MouseForm && WindowShared::MouseForm->MovingWindow == this)
         return;
     const QRect bounds = geometry();
     const QPoint fitted = Desktop::FitInside(bounds, Desktop::AvailableArea(bounds));

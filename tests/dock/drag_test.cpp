@@ -154,6 +154,22 @@ TEST_F(Drag, AMoveByProgramNeverDocksAndTheDragFlagEndsWithTheNextMoveOverTheWin
     EXPECT_FALSE(a->Docked);
 }
 
+// A toolbar dragged into the left area by its caption leaves its window partly off the screen,
+// where the drag had moved it. Undocked and hidden later (the toolbars menu), then shown again,
+// it shows inside the screen as any floating toolbar does: the drag has long ended.
+TEST_F(Drag, AToolbarDockedByADragOffTheScreensEdgeShowsInsideTheScreenLater) {
+    DragByCaption(a, {InHost(5, 200)});
+    ASSERT_TRUE(a->Docked);
+    ASSERT_LT(Win(a)->x(), 0) << "the window went where the drag took it";
+    Release(InHost(5, 200));
+    manager->UndockToolbar(a->Name);
+    a->Visible = false;
+    Win(a)->show();
+    const QRect shown = Win(a)->geometry();
+    EXPECT_TRUE(Desktop::AvailableArea(shown).contains(shown))
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+}
+
 // Dropped at the start of a full row and taken back to a row of its own, again and again: the
 // requested offsets overlap and drift (the earlier toolbars are pushed back from bounds painted
 // before the drop), but each toolbar is painted where the one before it in its row ends at the
