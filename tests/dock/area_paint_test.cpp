@@ -8,6 +8,7 @@
 #include "platform/colours.h"
 #include "platform/desktop/align_layout.h"
 
+#include <algorithm>
 #include <random>
 
 using namespace orrery;
@@ -19,13 +20,42 @@ class AreaPaint : public DockTest {
 protected:
     static QRgb Face() { return SysColor(SysColour::BtnFace).rgb(); }
     static QRgb Pixel(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
-    // Whether every pixel of r is button face.
+    // Whether every device pixel inside the logical rectangle r is button face.
     static bool AllFace(const QImage& image, const QRect& r) {
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
+        const QRect inside = DeviceRect(image, r);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
                 if (Pixel(image, x, y) != Face())
                     return false;
         return true;
+    }
+    // Whether the logical pixel (x, y) shows anything but button face, a line one device
+    // pixel thin included.
+    static bool ShowsMoreThanFace(const QImage& image, int x, int y) {
+        const std::vector<QRgb> colours = DevicePixels(image, x, y);
+        return std::any_of(colours.begin(), colours.end(), [](QRgb c) { return c != Face(); });
+    }
+    // The more arrow as the painter draws it on a face-coloured square, at the device pixel
+    // ratio of the image it is compared with.
+    static QImage MoreArrow(ArrowDirection direction, qreal ratio) {
+        QImage arrow(QSize(15, 15) * ratio, QImage::Format_ARGB32_Premultiplied);
+        arrow.setDevicePixelRatio(ratio);
+        arrow.fill(SysColor(SysColour::BtnFace));
+        Canvas canvas(&arrow);
+        canvas.Painter()->setBrush(SysColor(SysColour::BtnFace));
+        DrawMoreArrow(canvas, 0, 0, direction);
+        return arrow;
+    }
+    // How many device pixels of the arrow differ from the image's, the arrow's top left-hand
+    // corner at the logical point at.
+    static int Differing(const QImage& image, const QImage& arrow, QPoint at) {
+        const QPoint origin = DeviceRect(image, QRect(at, QSize(1, 1))).topLeft();
+        int differ = 0;
+        for (int y = 0; y < arrow.height(); ++y)
+            for (int x = 0; x < arrow.width(); ++x)
+                differ += Pixel(image, origin.x() + x, origin.y() + y) !=
+                          (arrow.pixel(x, y) | 0xFF000000u);
+        return differ;
     }
 };
 
@@ -51,7 +81,7 @@ TEST_F(AreaPaint, RowsLieFromTheFormsEdgeInwardsAndGapsAreButtonFace) {
     EXPECT_TRUE(AllFace(shot, QRect(0, 0, 40, 26))) << "the gap before a";
     EXPECT_TRUE(AllFace(shot, RectLTRB(RightOf(a->DockBounds), 0, 600, 26))) << "after a";
     // A docked toolbar's raised border: its outer bottom-right line is dark.
-    EXPECT_NE(Pixel(shot, RightOf(a->DockBounds) - 1, 10), Face());
+    EXPECT_TRUE(ShowsMoreThanFace(shot, RightOf(a->DockBounds) - 1, 10));
 }
 
 TEST_F(AreaPaint, ABottomAreasFirstRowLiesAtItsBottomAndARightAreasAtItsRight) {
@@ -80,7 +110,7 @@ TEST_F(AreaPaint, ABottomAreasFirstRowLiesAtItsBottomAndARightAreasAtItsRight) {
     const QImage shot = Shot(right);
     // The toolbar's image is copied at its left edge less one: its dark outer line on the
     // right falls in the area's last column.
-    EXPECT_NE(Pixel(shot, 53, 10), Face());
+    EXPECT_TRUE(ShowsMoreThanFace(shot, 53, 10));
 }
 
 TEST_F(AreaPaint, AToolbarPastTheAreasEndIsCutOffBeforeItsFirstHiddenItemWithTheMoreArrow) {
@@ -109,21 +139,11 @@ TEST_F(AreaPaint, AToolbarPastTheAreasEndIsCutOffBeforeItsFirstHiddenItemWithThe
     const QImage shot = Shot(area);
     // The hidden items are erased; the arrow stands 17 px before the end.
     EXPECT_TRUE(AllFace(shot, RectLTRB(la + s + 1, 1, length - 17, 24)));
-    QImage arrow(15, 15, QImage::Format_ARGB32_Premultiplied);
-    arrow.fill(SysColor(SysColour::BtnFace));
-    {
-        Canvas canvas(&arrow);
-        canvas.Painter()->setBrush(SysColor(SysColour::BtnFace));
-        DrawMoreArrow(canvas, 0, 0, ArrowDirection::Right);
-    }
-    int differ = 0;
-    for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 15; ++x)
-            differ += Pixel(shot, length - 17 + x, 1 + y) != (arrow.pixel(x, y) | 0xFF000000u);
-    EXPECT_EQ(differ, 0) << "the more arrow";
-    EXPECT_FALSE(AllFace(arrow, arrow.rect())) << "the arrow shows something";
+    const QImage arrow = MoreArrow(ArrowDirection::Right, shot.devicePixelRatio());
+    EXPECT_EQ(Differing(shot, arrow, QPoint(length - 17, 1)), 0) << "the more arrow";
+    EXPECT_FALSE(AllFace(arrow, QRect(0, 0, 15, 15))) << "the arrow shows something";
     // The border runs round the visible part: its dark right line is the area's last column.
-    EXPECT_NE(Pixel(shot, length - 1, 20), Face());
+    EXPECT_TRUE(ShowsMoreThanFace(shot, length - 1, 20));
 }
 
 TEST_F(AreaPaint, AVerticalToolbarCutOffShowsTheDownArrow) {
@@ -137,18 +157,8 @@ TEST_F(AreaPaint, AVerticalToolbarCutOffShowsTheDownArrow) {
     EXPECT_EQ(t->DockBounds.top(), 0) << "painted from the start all the same";
     EXPECT_LT(BottomOf(t->PressRect), length - 8);
     const QImage shot = Shot(area);
-    QImage arrow(15, 15, QImage::Format_ARGB32_Premultiplied);
-    arrow.fill(SysColor(SysColour::BtnFace));
-    {
-        Canvas canvas(&arrow);
-        canvas.Painter()->setBrush(SysColor(SysColour::BtnFace));
-        DrawMoreArrow(canvas, 0, 0, ArrowDirection::Down);
-    }
-    int differ = 0;
-    for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 15; ++x)
-            differ += Pixel(shot, 1 + x, length - 17 + y) != (arrow.pixel(x, y) | 0xFF000000u);
-    EXPECT_EQ(differ, 0);
+    const QImage arrow = MoreArrow(ArrowDirection::Down, shot.devicePixelRatio());
+    EXPECT_EQ(Differing(shot, arrow, QPoint(1, length - 17)), 0);
 }
 
 // A hover invalidates two items and the paint that follows draws only there: the area's image

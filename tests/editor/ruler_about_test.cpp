@@ -71,13 +71,19 @@ TEST(Ruler, ItsMarkersAreDrawnWhole) {
             << "the marker's box leaves the ruler";
         // The arrow's ink, in the marker's box: some, and none on the box's edge rows, where it
         // would be cut.
-        const QRect box = marker->geometry();
+        // The grab holds device pixels: the box and the line are looked at in them.
+        const auto device = [&image](const QRect& logical) {
+            const qreal ratio = image.devicePixelRatio();
+            return QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio)
+                .toAlignedRect();
+        };
+        const QRect box = device(marker->geometry()) & image.rect();
+        const QRect line = device(ruler.RulerLine->geometry());
         int inked = 0;
         int top = box.bottom(), bottom = box.top();
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x)
-                if (image.pixel(x, y) != background &&
-                    !ruler.RulerLine->geometry().contains(x, y)) {
+                if (image.pixel(x, y) != background && !line.contains(x, y)) {
                     ++inked;
                     top = std::min(top, y);
                     bottom = std::max(bottom, y);
