@@ -6,6 +6,10 @@
 
 #include "dock_fixture.h"
 
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWindow>
+
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -313,6 +317,52 @@ TEST_F(DockedMenuBar, AClickElsewhereClosesTheMenuAndReachesTheWidgetUnderTheCur
     EXPECT_EQ(text->events[0].first, QEvent::MouseButtonPress);
     EXPECT_EQ(text->events[0].second, QPoint(50, 60));
     EXPECT_TRUE(chosen.empty());
+}
+
+// The click that closes the menu is repeated for the widget under the cursor once the current
+// message is done; by then a quick click has ended and its release has gone to that widget
+// first. The repeated press comes with its release, so that a button is clicked, not left
+// pressed (and a scroll arrow does not scroll on and on).
+TEST_F(DockedMenuBar, AQuickClickThatClosedTheMenuClicksTheButtonUnderTheCursorOnce) {
+    auto* button = new QPushButton(QStringLiteral("Close"), &host);
+    button->setGeometry(0, 300, 120, 40);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    const QPoint onButton = button->mapToGlobal(QPoint(60, 20));
+    // Held over the repeat, the button comes up over the widget (offscreen) or, as on a real
+    // display, on the window of the menu that took the press, hidden since.
+    enum class Up { BeforeTheRepeat, OverTheWidget, OnTheClosedMenu };
+    for (const Up up : {Up::BeforeTheRepeat, Up::OverTheWidget, Up::OnTheClosedMenu}) {
+        SCOPED_TRACE(int(up));
+        const bool released = up == Up::BeforeTheRepeat;
+        clicks = 0;
+        Move(OnDocked(bar, "&File"));
+        Press(OnDocked(bar, "&File"));
+        FireTimer();
+        Release(OnDocked(bar, "&File"));
+        ASSERT_TRUE(Win(fileMenu)->isVisible());
+        Move(On(fileMenu, "&New"));
+        Move(onButton);
+        Press(onButton);
+        ASSERT_FALSE(Win(fileMenu)->isVisible());
+        if (released)
+            Release(onButton);
+        EXPECT_EQ(Desktop::Instance().FlushPostedInput(), 1);
+        EXPECT_EQ(button->isDown(), !released) << "held, the button stays down until released";
+        if (up == Up::OverTheWidget)
+            Release(onButton);
+        if (up == Up::OnTheClosedMenu) {
+            QWindow* menuWindow = Win(fileMenu)->windowHandle();
+            ASSERT_TRUE(menuWindow);
+            QMouseEvent release(QEvent::MouseButtonRelease,
+                                QPointF(menuWindow->mapFromGlobal(onButton)), QPointF(onButton),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(menuWindow, &release);
+        }
+        EXPECT_FALSE(button->isDown());
+        EXPECT_EQ(clicks, 1);
+    }
 }
 
 TEST_F(DockInput, TheRightReleaseRecordsTheHotStateForTheContextMenus) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace orrery {
 
@@ -236,6 +237,8 @@ void Desktop::Input(MouseMsg msg, const QPoint& screen, int keys) {
     if (!m_realDisplay)
         m_cursor = screen;
     m_messagePos = screen;
+    if (!m_replaying)
+        m_heldKeys = keys;
     // A running drag session takes all input until it ends.
     if (DragSession::Input(msg, screen, keys))
         return;
@@ -259,8 +262,10 @@ int Desktop::FlushPostedInput() {
     // Input posted while these are delivered waits for the next round.
     std::deque<Posted> posted;
     posted.swap(m_posted);
+    const bool replaying = std::exchange(m_replaying, true);
     for (const Posted& p : posted)
         Input(p.msg, p.screen, p.keys);
+    m_replaying = replaying;
     if (!m_posted.empty() && !m_flushScheduled) {
         m_flushScheduled = true;
         QTimer::singleShot(0, qApp, [this] { FlushPostedInput(); });
@@ -322,8 +327,50 @@ void Desktop::Send(QWidget* receiver, MouseMsg msg, const QPoint& client, int ke
     }
     // Someone else's widget (the host's editor, say) gets the press that closed a pop-up as a
     // Qt event; hovering is theirs to track.
-    if (msg != MouseMsg::MouseMove)
-        SendQtMouse(receiver, msg, client, keys);
+    if (msg == MouseMsg::MouseMove)
+        return;
+    const QPointer<QWidget> alive(receiver);
+    SendQtMouse(receiver, msg, client, keys);
+    // A press repeated after the current message (the click that closed a pop-up) must end
+    // with a release, or a button stays pressed and a scroll arrow scrolls on. A quick click's
+    // release came first, to that widget: it follows the press at once. A button still held
+    // is released on the pop-up that took the press, hidden since; that release is handed on
+    // (FilterRelease).
+    const bool left = msg == MouseMsg::LButtonDown;
+    if (m_replaying && alive && (left || msg == MouseMsg::RButtonDown)) {
+        const Qt::MouseButton button = left ? Qt::LeftButton : Qt::RightButton;
+        const bool held = m_realDisplay ? bool(QGuiApplication::mouseButtons() & button)
+                                        : bool(m_heldKeys & (left ? MK_LBUTTON : MK_RBUTTON));
+        if (held) {
+            m_replayedPress = receiver;
+            m_replayedButton = button;
+        } else {
+            SendQtMouse(receiver, left ? MouseMsg::LButtonUp : MouseMsg::RButtonUp, client,
+                        keys & ~(left ? MK_LBUTTON : MK_RBUTTON));
+        }
+    }
+}
+
+void Desktop::FilterRelease(QObject* watched, const QMouseEvent& event) {
+    if (!m_replayedPress || event.button() != m_replayedButton)
+        return;
+    QWidget* target = m_replayedPress;
+    m_replayedPress = nullptr;
+    // Qt hands the release to the window that took the press; a window of ours hidden since
+    // then drops it.
+    const auto* window = qobject_cast<const QWindow*>(watched);
+    if (!window)
+        return;
+    const bool toHiddenWindowOfOurs =
+        std::any_of(m_windows.begin(), m_windows.end(), [&](const QPointer<QWidget>& w) {
+            return w && w->windowHandle() == window && !w->isVisible();
+        });
+    if (!toHiddenWindowOfOurs)
+        return;
+    SendQtMouse(target,
+                m_replayedButton == Qt::LeftButton ? MouseMsg::LButtonUp : MouseMsg::RButtonUp,
+                target->mapFromGlobal(event.globalPosition().toPoint()),
+                KeysOf(event.buttons(), event.modifiers()));
 }
 
 void Desktop::SendQtMouse(QWidget* control, MouseMsg msg, const QPoint& client, int keys) {

@@ -187,6 +187,7 @@ private:
     bool FilterKey(QObject* watched, QKeyEvent* event);
     bool DispatchKey(QWidget* receiver, QKeyEvent& event);
     void FilterPress(QObject* watched);
+    void FilterRelease(QObject* watched, const QMouseEvent& event);
 
     struct Posted {
         MouseMsg msg;
@@ -208,6 +209,12 @@ private:
     QPoint m_messagePos;
     std::deque<Posted> m_posted;
     bool m_flushScheduled = false;
+    // Posted input being delivered; the buttons the last input that was not posted held; the
+    // widget a repeated press reached while the button was still held, until its release.
+    bool m_replaying = false;
+    int m_heldKeys = 0;
+    QPointer<QWidget> m_replayedPress;
+    Qt::MouseButton m_replayedButton = Qt::NoButton;
     std::unique_ptr<DragCheck> m_drag;
     Qt::CursorShape m_cursorShape = Qt::ArrowCursor;
     InvalidateObserver m_invalidateObserver;

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -54,6 +55,9 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             desktop.FilterPress(watched);
+            return false;
+        case QEvent::MouseButtonRelease:
+            desktop.FilterRelease(watched, *static_cast<QMouseEvent*>(event));
             return false;
         case QEvent::ApplicationStateChange:
             if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() !=
