@@ -4,6 +4,7 @@
 
 #include "manager/toolbar_manager.h"
 #include "platform/canvas.h"
+#include "platform/error.h"
 #include "platform/messagebox.h"
 #include "platform/stream.h"
 #include "window/shared_state.h"
@@ -13,6 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -40,6 +45,24 @@ Answer Ask(QWidget* parent, const QString& text) {
     default:
         return Answer::Cancel;
     }
+}
+
+// The glyph files that a JSON form's commands name ("glyph": {"file": ...}).
+QStringList GlyphFilesOf(const QByteArray& json) {
+    QStringList files;
+    const QJsonArray categories =
+        QJsonDocument::fromJson(json).object().value(QLatin1String("categories")).toArray();
+    for (const QJsonValue& category : categories)
+        for (const QJsonValue& command :
+             category.toObject().value(QLatin1String("commands")).toArray()) {
+            const QJsonValue file = command.toObject()
+                                        .value(QLatin1String("glyph"))
+                                        .toObject()
+                                        .value(QLatin1String("file"));
+            if (file.isString() && !files.contains(file.toString()))
+                files << file.toString();
+        }
+    return files;
 }
 
 FileForm FormOfName(const QString& path) {
@@ -85,6 +108,7 @@ bool TDesigner::Open(const QString& path, QString* error) {
     m_path = path;
     m_form = FormOfName(path);
     m_warnings.clear();
+    m_glyphFiles.clear();
     QByteArray stream;
     if (QFileInfo::exists(path)) {
         QFile file(path);
@@ -100,6 +124,7 @@ bool TDesigner::Open(const QString& path, QString* error) {
                     QStringLiteral("%1: %2").arg(path, built.errors.join(QStringLiteral("; ")));
                 return false;
             }
+            m_glyphFiles = GlyphFilesOf(data);
             data = built.stream;
         }
         const Canvas canvas(font());
@@ -178,8 +203,21 @@ bool TDesigner::Save() {
     m_manager->WriteCommands(out);
     QByteArray bytes = out.Data();
     if (m_form == FileForm::Json) {
+        // A glyph that its file still holds, byte for byte, keeps naming that file; one changed
+        // here, or whose file has changed or gone, is written inline, so nothing is lost.
+        QHash<QByteArray, QString> files;
+        const QDir folder = QFileInfo(m_path).absoluteDir();
+        for (const QString& name : std::as_const(m_glyphFiles)) {
+            try {
+                files.insert(ReadRegularFile(folder.filePath(name), defs::kMaxGlyphFileBytes),
+                             name);
+            } catch (const FileError&) {
+            }
+        }
         const Canvas canvas(font());
-        bytes = defs::DumpJson(defs::ReadDefinitions(bytes, defs::Section::Both, canvas));
+        bytes = defs::DumpJson(
+            defs::ReadDefinitions(bytes, defs::Section::Both, canvas),
+            defs::GlyphFileName([&files](const QByteArray& bmp) { return files.value(bmp); }));
     }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
