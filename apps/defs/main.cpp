@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -64,6 +65,20 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) 
 
 void say(const QString& message) {
     std::fprintf(stderr, "orrery-defs: %s\n", qPrintable(message));
+}
+
+// Standard output once the work is done: what could not be written there (a full disk behind
+// "> out.json", /dev/full) is a failed write, status 2, not a success with the JSON cut off.
+int finishOutput(int status, int writeError) {
+    if (std::fflush(stdout) != 0 && writeError == 0)
+        writeError = errno;
+    if (writeError == 0 && std::ferror(stdout))
+        writeError = EIO;
+    if (writeError == 0)
+        return status;
+    say(QStringLiteral("standard output: cannot write: %1")
+            .arg(orrery::SystemErrorText(writeError)));
+    return 2;
 }
 
 int usage(const QString& problem) {
@@ -148,12 +163,17 @@ int dump(const QStringList& args) {
     // The layouts are computed as the kit reads toolbars; the font does not change the dump.
     const orrery::Canvas canvas;
     const auto definitions = orrery::defs::ReadDefinitions(data, section, canvas);
-    orrery::defs::DumpJson(definitions, [](const QByteArray& piece) {
-        std::fwrite(piece.constData(), 1, size_t(piece.size()), stdout);
+    int writeError = 0;
+    orrery::defs::DumpJson(definitions, [&writeError](const QByteArray& piece) {
+        if (writeError == 0 &&
+            std::fwrite(piece.constData(), 1, size_t(piece.size()), stdout) != size_t(piece.size()))
+            writeError = errno ? errno : EIO;
     });
-    std::fflush(stdout);
     for (const QString& warning : definitions.warnings)
         say(QStringLiteral("%1: warning: %2").arg(path, warning));
+    const int status = finishOutput(0, writeError);
+    if (status != 0)
+        return status;
     if (!definitions.error.isEmpty()) {
         say(QStringLiteral("%1: %2").arg(path, definitions.error));
         return 1;
@@ -245,7 +265,7 @@ void paintWindow(orrery::tbToolbar& toolbar, orrery::Canvas& canvas, const QSize
 int main(int argc, char** argv) {
     if (argc >= 2 && (qstrcmp(argv[1], "-h") == 0 || qstrcmp(argv[1], "--help") == 0)) {
         std::fputs(kUsage, stdout);
-        return 0;
+        return finishOutput(0, 0);
     }
     if (argc < 2)
         return usage(QStringLiteral("dump, build or render?"));

@@ -62,7 +62,12 @@ int main(int argc, char** argv) {
     // piece would only cost time, so it is left to the end of the process.
     static QTextDocument* const kept = new QTextDocument;
     QTextDocument& document = *kept;
-    const orrery::rtf::LoadResult loaded = orrery::rtf::loadDocument(in, *inFormat, &document);
+    // Only a regular file is read: a device such as /dev/zero never ends, and a FIFO would wait
+    // for a writer.
+    orrery::rtf::LoadOptions options;
+    options.regularFileOnly = true;
+    const orrery::rtf::LoadResult loaded =
+        orrery::rtf::loadDocument(in, *inFormat, &document, options);
     if (loaded.outcome != orrery::rtf::Outcome::Done) {
         fail(loaded.error);
         return loaded.unreadable ? 2 : 1;

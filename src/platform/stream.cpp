@@ -148,6 +148,13 @@ SaveFileStream::SaveFileStream(const QString& fileName) : m_fileName(fileName) {
         if (!resolved.isEmpty())
             m_target = QFile::encodeName(resolved);
     }
+    // Only a regular file is replaced: renaming over a device or a FIFO (-o /dev/null, say)
+    // would put a plain file in its place.
+    if (struct stat existing;
+        ::stat(m_target.constData(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        throw FileError(fileName.toStdString(), "write",
+                        S_ISDIR(existing.st_mode) ? SystemErrorText(EISDIR).toStdString()
+                                                  : std::string("not a regular file"));
     QByteArray folder = ".";
     QByteArray base = m_target;
     const qsizetype slash = m_target.lastIndexOf('/');

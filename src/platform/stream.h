@@ -78,7 +78,8 @@ private:
 
 // A file written whole or not at all. The bytes go to a temporary file in the same folder;
 // Commit makes sure they are on the disk and renames the temporary over the file, which keeps
-// the old file's permissions (a new one gets those the umask allows). A stream destroyed without
+// the old file's permissions (a new one gets those the umask allows); what is there must be a
+// regular file, never a device, FIFO or folder, which is left as it is. A stream destroyed without
 // Commit, or whose writing or committing failed, removes its temporary: the file stays exactly
 // as it was. A symbolic link is followed, so the file it points to is the one replaced.
 // Failures throw FileError ("write") with the file's name and the system's reason; writes are

@@ -677,6 +677,26 @@ TEST(Tool, DumpsAndBuildsFiles) {
     EXPECT_EQ(list[0].toObject().value(QLatin1String("groups")).toArray()[0].toArray().size(), 5);
 }
 
+// What goes to standard output and cannot be written there (a full disk behind "> out.json")
+// is a failed write with the system's reason, not a success with the JSON cut off.
+TEST(Tool, StandardOutputThatCannotBeWrittenFails) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("dump"), QStringLiteral(ORRERY_EDITOR_BLOB)},
+          QStringList{QStringLiteral("--help")}}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(ORRERY_DEFS_TOOL), args);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(process.readAllStandardError().contains(
+            "orrery-defs: standard output: cannot write: No space left on device"))
+            << args.join(u' ').toStdString();
+    }
+}
+
 struct ExitCase {
     const char* what;
     std::vector<const char*> args; // "@" is a file that exists

@@ -123,6 +123,37 @@ TEST(SaveFileStream, KeepsTheOldPermissionsAndReplacesWhatALinkPointsTo) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// What stands in the file's place and is no regular file is never replaced: a FIFO stays a
+// FIFO (as root, "-o /dev/full" turned the device into a plain file and reported success), a
+// folder a folder, also behind a link.
+TEST(SaveFileStream, RefusesToReplaceWhatIsNoRegularFile) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const auto& [path, reason] :
+         {std::pair{fifo, "not a regular file"}, std::pair{link, "not a regular file"},
+          std::pair{folder, "Is a directory"}}) {
+        try {
+            WriteFileAtomically(path, "new");
+            ADD_FAILURE() << "no error for " << path.toStdString();
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.Path(), path.toStdString());
+            EXPECT_EQ(e.Reason(), reason);
+        }
+    }
+    struct stat info;
+    ASSERT_EQ(lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(
+        Leftovers(dir, {QStringLiteral("pipe"), QStringLiteral("link"), QStringLiteral("folder")})
+            .isEmpty());
+}
+
 struct FailedWrite {
     const char* what;
     const char* file; // in the test's folder

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 using namespace orrery::rtf;
 using namespace orrery::rtf::test;
 
@@ -66,7 +68,8 @@ TEST_F(Tool, WrongArgumentsShowTheUsage) {
 
 struct FailureCase {
     const char* name;
-    const char* in; // written into the folder unless null
+    const char*
+        in; // written into the folder unless null; "/" a folder, "|" a FIFO, "->X" a link to X
     const char* inName;
     const char* outName;
     const char* message;
@@ -82,6 +85,10 @@ TEST_P(ToolFailure, ExitsWithAMessageAndLeavesTheOutputAlone) {
     const FailureCase& c = GetParam();
     if (c.in && QByteArray(c.in) == "/")
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QLatin1String(c.inName)));
+    else if (c.in && QByteArray(c.in) == "|")
+        ASSERT_EQ(mkfifo(QFile::encodeName(path(c.inName)).constData(), 0600), 0);
+    else if (c.in && QByteArray(c.in).startsWith("->"))
+        ASSERT_TRUE(QFile::link(QString::fromUtf8(c.in + 2), path(c.inName)));
     else if (c.in)
         write(c.inName, c.in);
     write("old.txt", "old contents\n");
@@ -102,7 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "out.pdf: unknown file type", 1},
         FailureCase{"MissingInput", nullptr, "missing.rtf", "OLD",
                     "missing.rtf: No such file or directory", 2},
-        FailureCase{"InputIsAFolder", "/", "folder.rtf", "OLD", "cannot read", 2},
+        FailureCase{"InputIsAFolder", "/", "folder.rtf", "OLD", "folder.rtf is a folder", 2},
+        // Neither waits for a writer nor reads a device that never ends.
+        FailureCase{"InputIsAFifo", "|", "pipe.txt", "OLD", "pipe.txt is not a regular file", 2},
+        FailureCase{"InputIsADevice", "->/dev/zero", "zero.rtf", "OLD",
+                    "zero.rtf is not a regular file", 2},
         FailureCase{"NotRtf", "plain words", "in.rtf", "OLD", "not an RTF file", 1},
         FailureCase{"OutputFolderMissing", "{\\rtf1 x}", "in.rtf", "/nonexistent-dir/out.txt",
                     "the folder /nonexistent-dir does not exist", 2}),
