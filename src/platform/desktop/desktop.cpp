@@ -336,23 +336,18 @@ void Desktop::Send(QWidget* receiver, MouseMsg msg, const QPoint& client, int ke
     // release came first, to that widget: it follows the press at once. A button still held
     // is released on the pop-up that took the press, hidden since; that release is handed on
     // (FilterRelease).
-    const bool left = msg == MouseMsg::LButtonDown;
-    if (m_replaying && alive && (left || msg == MouseMsg::RButtonDown)) {
-        const Qt::MouseButton button = left ? Qt::LeftButton : Qt::RightButton;
-        const bool held = m_realDisplay ? bool(QGuiApplication::mouseButtons() & button)
-                                        : bool(m_heldKeys & (left ? MK_LBUTTON : MK_RBUTTON));
-        if (held) {
+    if (m_replaying && alive && msg == MouseMsg::LButtonDown) {
+        const bool held = m_realDisplay ? bool(QGuiApplication::mouseButtons() & Qt::LeftButton)
+                                        : bool(m_heldKeys & MK_LBUTTON);
+        if (held)
             m_replayedPress = receiver;
-            m_replayedButton = button;
-        } else {
-            SendQtMouse(receiver, left ? MouseMsg::LButtonUp : MouseMsg::RButtonUp, client,
-                        keys & ~(left ? MK_LBUTTON : MK_RBUTTON));
-        }
+        else
+            SendQtMouse(receiver, MouseMsg::LButtonUp, client, keys & ~MK_LBUTTON);
     }
 }
 
 void Desktop::FilterRelease(QObject* watched, const QMouseEvent& event) {
-    if (!m_replayedPress || event.button() != m_replayedButton)
+    if (!m_replayedPress || event.button() != Qt::LeftButton)
         return;
     QWidget* target = m_replayedPress;
     m_replayedPress = nullptr;
@@ -365,12 +360,10 @@ void Desktop::FilterRelease(QObject* watched, const QMouseEvent& event) {
         std::any_of(m_windows.begin(), m_windows.end(), [&](const QPointer<QWidget>& w) {
             return w && w->windowHandle() == window && !w->isVisible();
         });
-    if (!toHiddenWindowOfOurs)
-        return;
-    SendQtMouse(target,
-                m_replayedButton == Qt::LeftButton ? MouseMsg::LButtonUp : MouseMsg::RButtonUp,
-                target->mapFromGlobal(event.globalPosition().toPoint()),
-                KeysOf(event.buttons(), event.modifiers()));
+    if (toHiddenWindowOfOurs)
+        SendQtMouse(target, MouseMsg::LButtonUp,
+                    target->mapFromGlobal(event.globalPosition().toPoint()),
+                    KeysOf(event.buttons(), event.modifiers()));
 }
 
 void Desktop::SendQtMouse(QWidget* control, MouseMsg msg, const QPoint& client, int keys) {

@@ -214,7 +214,6 @@ private:
     bool m_replaying = false;
     int m_heldKeys = 0;
     QPointer<QWidget> m_replayedPress;
-    Qt::MouseButton m_replayedButton = Qt::NoButton;
     std::unique_ptr<DragCheck> m_drag;
     Qt::CursorShape m_cursorShape = Qt::ArrowCursor;
     InvalidateObserver m_invalidateObserver;
