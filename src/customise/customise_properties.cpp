@@ -290,6 +290,12 @@ void TfrmTBEdit::tbmanEditChanged(TToolbarManager*, const QString&, const QStrin
         if (!t)
             return;
         try {
+            if (New.isEmpty()) {
+                ShowMessage(QString::fromLatin1(kToolbarNeedsAName));
+                tbman->SetCommandText(QStringLiteral("ToolbarName"), Old);
+                tbman->RefreshToolbar(kToolbarProperties);
+                return;
+            }
             if (Toolbars->FindByName(New)) {
                 ShowMessage(QStringLiteral("Sorry, this toolbar name is already in use..."));
                 tbman->SetCommandText(QStringLiteral("ToolbarName"), Old);

@@ -357,6 +357,30 @@ TEST_F(PropertiesTest, RenamingThroughTheToolbarFieldUpdatesListLinksAndWindow) 
     EXPECT_EQ(d->SelToolbar, tools);
 }
 
+// An empty name is refused like a taken one. It was taken, and every command linked to the
+// toolbar lost its sub-menu; renamed again, every command without a sub-menu (their sub-toolbar
+// name is empty too) got the toolbar as its sub-menu.
+TEST_F(PropertiesTest, AnEmptyToolbarNameIsRefusedAndLinksNothing) {
+    SelectToolbar("Tools");
+    MessageRecorder messages;
+    Edit("ToolbarName", "");
+    EXPECT_EQ(messages.Texts(), QStringList{"Sorry, a toolbar needs a name..."});
+    EXPECT_EQ(tools->Name, "Tools");
+    EXPECT_EQ(Prop("ToolbarName")->EditText, "Tools");
+    EXPECT_EQ(Command({"Sub", "&Sub"})->SubToolbar, "Tools");
+    EXPECT_EQ(Texts(d->lbTBEToolbars), (QStringList{"Tools", "Menu"}));
+
+    // A toolbar that has no name already (so stored) takes one without linking any command.
+    tools->Name.clear();
+    d->lbTBEToolbars->currentItem()->setText(QString());
+    Prop("ToolbarName")->EditText.clear();
+    Edit("ToolbarName", "Kit");
+    EXPECT_EQ(tools->Name, "Kit");
+    for (const tbCategory* category : *manager->Categories)
+        for (const tbCommand* command : *category)
+            EXPECT_NE(command->SubToolbar, "Kit") << command->Caption.toStdString();
+}
+
 TEST_F(PropertiesTest, ABitmapFileBecomesTheCommandsGlyph) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("glyph.bmp"));
