@@ -227,6 +227,15 @@ TEST_F(PropertiesTest, TheCommandsTextFieldsEditTheSelectedCommand) {
     Edit("CommandEditWidth", "abc");
     EXPECT_EQ(cut->EditWidth, 64);
     EXPECT_EQ(Prop("CommandEditWidth")->EditText, "64") << "the old text comes back";
+    // A width the stored definitions cannot hold is refused the same way: it used to be taken
+    // and saved cut to 16 bits (70000 came back as 4464, -5 as 65531).
+    for (const char* width : {"-5", "70000"}) {
+        Edit("CommandEditWidth", QString::fromLatin1(width));
+        EXPECT_EQ(cut->EditWidth, 64) << width;
+        EXPECT_EQ(Prop("CommandEditWidth")->EditText, "64") << width;
+    }
+    Edit("CommandEditWidth", "65535");
+    EXPECT_EQ(cut->EditWidth, 65535);
     EXPECT_TRUE(messages.Texts().isEmpty());
 }
 
