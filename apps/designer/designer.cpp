@@ -11,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
@@ -26,6 +25,9 @@
 
 namespace orrery::designer {
 namespace {
+
+// As orrery-defs: definitions are a few megabytes; a file past this is no definitions file.
+constexpr std::int64_t kMaxFileBytes = std::int64_t(256) << 20;
 
 SaveQuestion& Question() {
     static SaveQuestion question;
@@ -111,12 +113,16 @@ bool TDesigner::Open(const QString& path, QString* error) {
     m_glyphFiles.clear();
     QByteArray stream;
     if (QFileInfo::exists(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1: cannot open: %2").arg(path, file.errorString());
+        // A regular file of a bounded size: a device such as /dev/zero would be read until
+        // memory ran out, and a FIFO would wait for a writer.
+        QByteArray data;
+        try {
+            data = ReadRegularFile(path, kMaxFileBytes);
+        } catch (const FileError& e) {
+            *error =
+                QStringLiteral("%1: cannot open: %2").arg(path, QString::fromStdString(e.Reason()));
             return false;
         }
-        QByteArray data = file.readAll();
         if (m_form == FileForm::Json) {
             const auto built = defs::BuildStream(data, QFileInfo(path).absolutePath());
             if (!built.errors.isEmpty()) {

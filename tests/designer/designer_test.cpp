@@ -320,6 +320,21 @@ TEST_F(DesignerTest, TheProgramNeedsOneFileAndSaysWhatIsWrongWithIt) {
     process.waitForFinished(30000);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("wrong.json"));
+
+    // Only a regular file is read: a name for /dev/zero was read until memory ran out.
+    const QString zero = dir.filePath(QStringLiteral("zero.blob"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    process.start(QString::fromLatin1(ORRERY_DESIGNER_TOOL), {zero});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(
+        process.readAllStandardError().contains("zero.blob: cannot open: not a regular file"));
+
+    // --help is the usage on standard output, as with the other tools.
+    process.start(QString::fromLatin1(ORRERY_DESIGNER_TOOL), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardOutput().startsWith("usage: orrery-designer FILE"));
 }
 
 } // namespace
