@@ -55,8 +55,9 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 done; 1 the input is damaged or wrong, or a stream ends before\n"
     "its end tag or is not a definitions stream (dump prints what was read before\n"
-    "the damage); 2 a file cannot be opened, read or written, or the arguments are\n"
-    "wrong. Files are written whole or not at all.\n";
+    "the damage); 2 a file (or standard output) cannot be opened, read or written,\n"
+    "or the arguments are wrong (an output that is the input, say). Files are\n"
+    "written whole or not at all, and only a regular file is replaced.\n";
 
 void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
@@ -199,6 +200,8 @@ int build(const QStringList& args) {
     }
     if (in.isEmpty() || out.isEmpty())
         return usage(QStringLiteral("build needs FILE.json and -o OUT"));
+    if (orrery::defs::IsSameFile(in, out))
+        return usage(QStringLiteral("%1 is the input: the stream would overwrite it").arg(out));
     QByteArray json;
     if (!readFile(in, json))
         return 2;

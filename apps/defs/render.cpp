@@ -11,6 +11,7 @@
 #include "platform/stream.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -20,7 +21,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace orrery::defs {
+
+bool IsSameFile(const QString& a, const QString& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 namespace {
 
 const char kUsage[] =
@@ -158,6 +170,9 @@ bool ParseRenderArguments(const QStringList& args, RenderRequest* request, QStri
         *error = QStringLiteral("no --look");
     else if (request->output.isEmpty())
         *error = QStringLiteral("no output file (-o OUT.png)");
+    else if (IsSameFile(request->file, request->output))
+        *error =
+            QStringLiteral("%1 is the input: the picture would overwrite it").arg(request->output);
     else
         return true;
     return false;

@@ -54,6 +54,10 @@ struct RenderRequest {
     qreal scale = 1.0;
 };
 
+// Whether both names are one file that exists (the same file, through a link or another
+// path), so that writing the one would overwrite the other.
+bool IsSameFile(const QString& a, const QString& b);
+
 // The arguments after "render". False with a message for anything missing or unknown.
 bool ParseRenderArguments(const QStringList& args, RenderRequest* request, QString* error);
 

@@ -748,6 +748,12 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "no/such/out.blob: cannot write: No such file or directory"},
         ExitCase{"build of a good file", {"build", "@", "-o", "~/out.blob"}, 0, ""},
+        // The JSON source is not overwritten by its own stream or picture.
+        ExitCase{"build into its own input", {"build", "@", "-o", "@"}, 2, "is the input"},
+        ExitCase{"render into its own input",
+                 {"render", "@", "--toolbar", "Tools", "--look", "docked", "-o", "@"},
+                 2,
+                 "is the input"},
         ExitCase{"render of a toolbar the file lacks",
                  {"render", "@", "--toolbar", "Nope", "--look", "docked", "-o", "~/x.png"},
                  1,
