@@ -36,9 +36,6 @@ const char* const kCommandFields[] = {"IsEdit", "DropDownArrow", "ShowCaption", 
                                       "Name",   "Caption",       "Toggle",      "DropDownOnEdit",
                                       "Down",   "GroupName",     "EditText",    "SubToolbar",
                                       "Hint",   "ShortCut",      "ReadOnly"};
-// A glyph file is a BMP of at most kMaxGlyphWidth × kMaxGlyphHeight pixels: at 32 bits per
-// pixel with the largest headers, well under this.
-constexpr std::int64_t kMaxGlyphFileBytes = 1 << 20;
 
 const char* const kToolbarFields[] = {"Name",       "IsMenu",         "Visible",   "Left",
                                       "Top",        "AuxFlag",        "DockIndex", "CaptionStyle",
@@ -108,7 +105,7 @@ private:
     int m_fields = 0;
 };
 
-void DumpCommand(QByteArray& out, const tbCommand& c) {
+void DumpCommand(QByteArray& out, const tbCommand& c, const GlyphFileName& glyphFile) {
     out += '{';
     JsonLine line(out);
     line.Bool("IsEdit", c.IsEdit)
@@ -132,10 +129,15 @@ void DumpCommand(QByteArray& out, const tbCommand& c) {
         out += '{';
         JsonLine glyph(out);
         glyph.Int("width", c.bmap->Width()).Int("height", c.bmap->Height());
-        glyph.Key("bmp");
-        out += '"';
-        out += c.bmap->EncodeBmp().toBase64();
-        out += '"';
+        const QByteArray bmp = c.bmap->EncodeBmp();
+        if (const QString file = glyphFile ? glyphFile(bmp) : QString(); !file.isEmpty()) {
+            glyph.Text("file", file);
+        } else {
+            glyph.Key("bmp");
+            out += '"';
+            out += bmp.toBase64();
+            out += '"';
+        }
         out += '}';
     }
     out += '}';
@@ -308,7 +310,8 @@ Definitions ReadDefinitions(const QByteArray& bytes, Section section, const Canv
     return d;
 }
 
-void DumpJson(const Definitions& d, const std::function<void(const QByteArray&)>& write) {
+void DumpJson(const Definitions& d, const std::function<void(const QByteArray&)>& write,
+              const GlyphFileName& glyphFile) {
     QByteArray out = "{\n";
     // Handed on in pieces, so that a large dump is never held whole.
     const auto flush = [&](bool always) {
@@ -326,7 +329,7 @@ void DumpJson(const Definitions& d, const std::function<void(const QByteArray&)>
             out += ",\n      \"commands\": [";
             for (int c = 0; c < category.Count(); ++c) {
                 out += c ? ",\n        " : "\n        ";
-                DumpCommand(out, *category[c]);
+                DumpCommand(out, *category[c], glyphFile);
                 flush(false);
             }
             out += category.IsEmpty() ? "] }" : "\n      ] }";
@@ -349,9 +352,10 @@ void DumpJson(const Definitions& d, const std::function<void(const QByteArray&)>
     flush(true);
 }
 
-QByteArray DumpJson(const Definitions& d) {
+QByteArray DumpJson(const Definitions& d, const GlyphFileName& glyphFile) {
     QByteArray all;
-    DumpJson(d, [&all](const QByteArray& piece) { all += piece; });
+    DumpJson(
+        d, [&all](const QByteArray& piece) { all += piece; }, glyphFile);
     return all;
 }
 

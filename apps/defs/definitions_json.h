@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,10 @@ class Canvas;
 namespace orrery::defs {
 
 enum class Section { Both, Catalogue, Toolbars };
+
+// A glyph file is a BMP of at most kMaxGlyphWidth × kMaxGlyphHeight pixels: at 32 bits per
+// pixel with the largest headers, well under this. Larger files are not read.
+inline constexpr std::int64_t kMaxGlyphFileBytes = 1 << 20;
 
 // What reading a stream gave. The kit's readers end a section at its end tag, at a tag that is
 // not the section's or at the end of the data; only the first is a whole section, and anything
@@ -47,10 +52,15 @@ struct Definitions {
 
 Definitions ReadDefinitions(const QByteArray& stream, Section section, const Canvas& canvas);
 
+// The name of a glyph's BMP file, given the glyph's bytes, for a dump that refers to glyph
+// files ("file") instead of holding them inline ("bmp"); an empty name keeps the glyph inline.
+using GlyphFileName = std::function<QString(const QByteArray& bmp)>;
+
 // The JSON text of what was read, UTF-8, in the layout of the sources in data/definitions:
-// whole, or handed to write piece by piece.
-QByteArray DumpJson(const Definitions& definitions);
-void DumpJson(const Definitions& definitions, const std::function<void(const QByteArray&)>& write);
+// whole, or handed to write piece by piece. Glyphs are inline unless glyphFile names them.
+QByteArray DumpJson(const Definitions& definitions, const GlyphFileName& glyphFile = {});
+void DumpJson(const Definitions& definitions, const std::function<void(const QByteArray&)>& write,
+              const GlyphFileName& glyphFile = {});
 
 struct Built {
     QByteArray stream;

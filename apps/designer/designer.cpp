@@ -4,15 +4,19 @@
 
 #include "manager/toolbar_manager.h"
 #include "platform/canvas.h"
+#include "platform/error.h"
 #include "platform/messagebox.h"
 #include "platform/stream.h"
 #include "window/shared_state.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +25,9 @@
 
 namespace orrery::designer {
 namespace {
+
+// As orrery-defs: definitions are a few megabytes; a file past this is no definitions file.
+constexpr std::int64_t kMaxFileBytes = std::int64_t(256) << 20;
 
 SaveQuestion& Question() {
     static SaveQuestion question;
@@ -40,6 +47,24 @@ Answer Ask(QWidget* parent, const QString& text) {
     default:
         return Answer::Cancel;
     }
+}
+
+// The glyph files that a JSON form's commands name ("glyph": {"file": ...}).
+QStringList GlyphFilesOf(const QByteArray& json) {
+    QStringList files;
+    const QJsonArray categories =
+        QJsonDocument::fromJson(json).object().value(QLatin1String("categories")).toArray();
+    for (const QJsonValue& category : categories)
+        for (const QJsonValue& command :
+             category.toObject().value(QLatin1String("commands")).toArray()) {
+            const QJsonValue file = command.toObject()
+                                        .value(QLatin1String("glyph"))
+                                        .toObject()
+                                        .value(QLatin1String("file"));
+            if (file.isString() && !files.contains(file.toString()))
+                files << file.toString();
+        }
+    return files;
 }
 
 FileForm FormOfName(const QString& path) {
@@ -85,14 +110,19 @@ bool TDesigner::Open(const QString& path, QString* error) {
     m_path = path;
     m_form = FormOfName(path);
     m_warnings.clear();
+    m_glyphFiles.clear();
     QByteArray stream;
     if (QFileInfo::exists(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1: cannot open: %2").arg(path, file.errorString());
+        // A regular file of a bounded size: a device such as /dev/zero would be read until
+        // memory ran out, and a FIFO would wait for a writer.
+        QByteArray data;
+        try {
+            data = ReadRegularFile(path, kMaxFileBytes);
+        } catch (const FileError& e) {
+            *error =
+                QStringLiteral("%1: cannot open: %2").arg(path, QString::fromStdString(e.Reason()));
             return false;
         }
-        QByteArray data = file.readAll();
         if (m_form == FileForm::Json) {
             const auto built = defs::BuildStream(data, QFileInfo(path).absolutePath());
             if (!built.errors.isEmpty()) {
@@ -100,6 +130,7 @@ bool TDesigner::Open(const QString& path, QString* error) {
                     QStringLiteral("%1: %2").arg(path, built.errors.join(QStringLiteral("; ")));
                 return false;
             }
+            m_glyphFiles = GlyphFilesOf(data);
             data = built.stream;
         }
         const Canvas canvas(font());
@@ -178,8 +209,21 @@ bool TDesigner::Save() {
     m_manager->WriteCommands(out);
     QByteArray bytes = out.Data();
     if (m_form == FileForm::Json) {
+        // A glyph that its file still holds, byte for byte, keeps naming that file; one changed
+        // here, or whose file has changed or gone, is written inline, so nothing is lost.
+        QHash<QByteArray, QString> files;
+        const QDir folder = QFileInfo(m_path).absoluteDir();
+        for (const QString& name : std::as_const(m_glyphFiles)) {
+            try {
+                files.insert(ReadRegularFile(folder.filePath(name), defs::kMaxGlyphFileBytes),
+                             name);
+            } catch (const FileError&) {
+            }
+        }
         const Canvas canvas(font());
-        bytes = defs::DumpJson(defs::ReadDefinitions(bytes, defs::Section::Both, canvas));
+        bytes = defs::DumpJson(
+            defs::ReadDefinitions(bytes, defs::Section::Both, canvas),
+            defs::GlyphFileName([&files](const QByteArray& bmp) { return files.value(bmp); }));
     }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

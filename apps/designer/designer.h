@@ -80,6 +80,9 @@ private:
     FileForm m_form = FileForm::Stream;
     bool m_modified = false;
     QStringList m_warnings;
+    // The glyph files the JSON form named, as it named them: saved, a glyph that is still what
+    // its file holds names the file again instead of being written inline.
+    QStringList m_glyphFiles;
     QLabel* m_summary = nullptr;
 };
 

@@ -22,11 +22,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orrery-designer"));
     const QStringList args = QApplication::arguments();
+    constexpr char kUsage[] =
+        "usage: orrery-designer FILE\n"
+        "Opens a definitions file (a stream, or its JSON form: FILE.json) for\n"
+        "editing in the Customise dialog; a FILE that does not exist starts empty.\n";
+    if (args.size() == 2 &&
+        (args[1] == QLatin1String("-h") || args[1] == QLatin1String("--help"))) {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
     if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {
-        std::fputs("usage: orrery-designer FILE\n"
-                   "Opens a definitions file (a stream, or its JSON form: FILE.json) for\n"
-                   "editing in the Customise dialog; a FILE that does not exist starts empty.\n",
-                   stderr);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     SetMessageHandler([](const QString& text) {

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -15,7 +16,8 @@ constexpr char kUsage[] =
     "usage: orrery-rtf IN OUT\n"
     "Converts IN to OUT; each file's extension gives its format:\n"
     "  .rtf  rich text    .html, .htm  HTML    .txt  plain text (UTF-8; Windows-1252 is\n"
-    "  also read)\n";
+    "  also read)\n"
+    "A file name that begins with '-' goes after \"--\": orrery-rtf -- -in.rtf out.txt\n";
 
 // Qt's own chatter (a missing runtime folder, font fallbacks) is no concern of a script that
 // converts a file; only our messages reach stderr.
@@ -31,11 +33,26 @@ void fail(const QString& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (qstrcmp(argv[1], "-h") == 0 || qstrcmp(argv[1], "--help") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    // Options first: -h or --help, and "--" before a file name that begins with '-'. Anything
+    // else that begins with '-' is a wrong argument, not a file of an unknown type.
+    std::vector<int> files;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!optionsEnd && qstrcmp(argv[i], "--") == 0) {
+            optionsEnd = true;
+        } else if (!optionsEnd &&
+                   (qstrcmp(argv[i], "-h") == 0 || qstrcmp(argv[i], "--help") == 0)) {
+            std::fputs(kUsage, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 2;
+        } else if (!optionsEnd && argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "orrery-rtf: unknown option %s\n", argv[i]);
+            std::fputs(kUsage, stderr);
+            return 2;
+        } else {
+            files.push_back(i);
+        }
     }
-    if (argc != 3) {
+    if (files.size() != 2) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -45,8 +62,8 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(quietQt);
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString in = args.value(1);
-    const QString out = args.value(2);
+    const QString in = args.value(files[0]);
+    const QString out = args.value(files[1]);
 
     using orrery::rtf::FileFormat;
     const std::optional<FileFormat> inFormat = orrery::rtf::formatForPath(in);

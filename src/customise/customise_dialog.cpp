@@ -565,6 +565,10 @@ void TfrmTBEdit::bTBETBRenameClick() {
     const QString newName = RenameDialog->edt->text();
     if (newName == oldName)
         return;
+    if (newName.isEmpty()) {
+        ShowMessage(QString::fromLatin1(kToolbarNeedsAName));
+        return;
+    }
     if (Toolbars->FindByName(newName)) {
         ShowMessage(QStringLiteral("Sorry, this toolbar name is already in use..."));
         return;

@@ -42,6 +42,10 @@ class TCBListbox;
 class TListBox;
 class TToolbarManager;
 class TdlgRenToolbar;
+
+// Shown when a toolbar would be renamed to nothing: an empty name finds no toolbar, and as a
+// sub-toolbar name it means "none", so no command could link to it.
+inline constexpr char kToolbarNeedsAName[] = "Sorry, a toolbar needs a name...";
 class tbCategories;
 class tbCategory;
 class tbCommand;

@@ -290,6 +290,12 @@ void TfrmTBEdit::tbmanEditChanged(TToolbarManager*, const QString&, const QStrin
         if (!t)
             return;
         try {
+            if (New.isEmpty()) {
+                ShowMessage(QString::fromLatin1(kToolbarNeedsAName));
+                tbman->SetCommandText(QStringLiteral("ToolbarName"), Old);
+                tbman->RefreshToolbar(kToolbarProperties);
+                return;
+            }
             if (Toolbars->FindByName(New)) {
                 ShowMessage(QStringLiteral("Sorry, this toolbar name is already in use..."));
                 tbman->SetCommandText(QStringLiteral("ToolbarName"), Old);
@@ -386,9 +392,10 @@ void TfrmTBEdit::tbmanEditChanged(TToolbarManager*, const QString&, const QStrin
         } else if (strCommand == QLatin1String("CommandSubToolbar")) {
             c->SubToolbar = New;
         } else if (strCommand == QLatin1String("CommandEditWidth")) {
+            // Stored in 16 bits: a width past them would come back as another one.
             bool ok = false;
             const int width = New.trimmed().toInt(&ok);
-            if (ok)
+            if (ok && width >= 0 && width <= 0xFFFF)
                 c->EditWidth = width;
             else
                 tbman->SetCommandText(QStringLiteral("CommandEditWidth"), Old);

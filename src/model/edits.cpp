@@ -92,6 +92,8 @@ QString UniqueName(const QString& base, const std::function<bool(const QString&)
 
 int RenameSubToolbarLinks(tbCategories& categories, const QString& from, const QString& to) {
     int changed = 0;
+    if (from.isEmpty())
+        return changed;
     for (tbCategory* category : categories)
         for (tbCommand* command : *category)
             if (command->SubToolbar == from) {

@@ -56,7 +56,8 @@ int RemoveEveryOccurrence(tbGroups& groups, const tbCommand* command);
 QString UniqueName(const QString& base, const std::function<bool(const QString&)>& taken);
 
 // Every command of every category (hidden ones included) whose sub-toolbar is from links to to
-// instead. Returns how many changed.
+// instead. Returns how many changed. An empty from links nothing (it is every command without a
+// sub-toolbar), so nothing changes.
 int RenameSubToolbarLinks(tbCategories& categories, const QString& from, const QString& to);
 
 // Whether no command of category has exactly this caption (false without a category).

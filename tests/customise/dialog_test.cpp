@@ -228,6 +228,12 @@ TEST_F(DialogTest, RenamingFollowsSubToolbarLinksAndRefusesTakenNames) {
         EXPECT_EQ(file->Name, "File") << taken << " is a toolbar's name, listed or not";
     }
     EXPECT_EQ(messages.Texts(), QStringList(3, "Sorry, this toolbar name is already in use..."));
+    messages.Clear();
+    AnswerRename("");
+    d->bTBETBRename->click();
+    EXPECT_EQ(file->Name, "File");
+    EXPECT_EQ(Command({"Sub", "&Sub"})->SubToolbar, "File") << "still linked";
+    EXPECT_EQ(messages.Texts(), QStringList{"Sorry, a toolbar needs a name..."});
 
     AnswerRename("Tools", false);
     d->bTBETBRename->click();

@@ -227,6 +227,15 @@ TEST_F(PropertiesTest, TheCommandsTextFieldsEditTheSelectedCommand) {
     Edit("CommandEditWidth", "abc");
     EXPECT_EQ(cut->EditWidth, 64);
     EXPECT_EQ(Prop("CommandEditWidth")->EditText, "64") << "the old text comes back";
+    // A width the stored definitions cannot hold is refused the same way: it used to be taken
+    // and saved cut to 16 bits (70000 came back as 4464, -5 as 65531).
+    for (const char* width : {"-5", "70000"}) {
+        Edit("CommandEditWidth", QString::fromLatin1(width));
+        EXPECT_EQ(cut->EditWidth, 64) << width;
+        EXPECT_EQ(Prop("CommandEditWidth")->EditText, "64") << width;
+    }
+    Edit("CommandEditWidth", "65535");
+    EXPECT_EQ(cut->EditWidth, 65535);
     EXPECT_TRUE(messages.Texts().isEmpty());
 }
 
@@ -355,6 +364,30 @@ TEST_F(PropertiesTest, RenamingThroughTheToolbarFieldUpdatesListLinksAndWindow) 
     EXPECT_EQ(Command({"Sub", "&Sub"})->SubToolbar, "Kit");
     EXPECT_EQ(Win(tools)->windowTitle(), "Kit");
     EXPECT_EQ(d->SelToolbar, tools);
+}
+
+// An empty name is refused like a taken one. It was taken, and every command linked to the
+// toolbar lost its sub-menu; renamed again, every command without a sub-menu (their sub-toolbar
+// name is empty too) got the toolbar as its sub-menu.
+TEST_F(PropertiesTest, AnEmptyToolbarNameIsRefusedAndLinksNothing) {
+    SelectToolbar("Tools");
+    MessageRecorder messages;
+    Edit("ToolbarName", "");
+    EXPECT_EQ(messages.Texts(), QStringList{"Sorry, a toolbar needs a name..."});
+    EXPECT_EQ(tools->Name, "Tools");
+    EXPECT_EQ(Prop("ToolbarName")->EditText, "Tools");
+    EXPECT_EQ(Command({"Sub", "&Sub"})->SubToolbar, "Tools");
+    EXPECT_EQ(Texts(d->lbTBEToolbars), (QStringList{"Tools", "Menu"}));
+
+    // A toolbar that has no name already (so stored) takes one without linking any command.
+    tools->Name.clear();
+    d->lbTBEToolbars->currentItem()->setText(QString());
+    Prop("ToolbarName")->EditText.clear();
+    Edit("ToolbarName", "Kit");
+    EXPECT_EQ(tools->Name, "Kit");
+    for (const tbCategory* category : *manager->Categories)
+        for (const tbCommand* command : *category)
+            EXPECT_NE(command->SubToolbar, "Kit") << command->Caption.toStdString();
 }
 
 TEST_F(PropertiesTest, ABitmapFileBecomesTheCommandsGlyph) {

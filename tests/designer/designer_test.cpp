@@ -145,6 +145,65 @@ TEST_F(DesignerTest, ChangesMarkTheFileModifiedAndSaveWritesTheJsonFormBack) {
     EXPECT_EQ(status, 0);
 }
 
+// A glyph the JSON form names by its file goes on naming it when saved, as long as the file holds
+// that glyph; it used to be written inline, so every glyph file of the definitions was cut off
+// from them at the first save. A glyph whose file has changed is written inline: nothing lost.
+TEST_F(DesignerTest, TheJsonFormKeepsNamingTheGlyphFilesItNamed) {
+    const QString glyphs = QStringLiteral(ORRERY_DATA_DIR "/definitions/glyphs/");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("glyphs")));
+    const QString newBmp = dir.filePath(QStringLiteral("glyphs/new.bmp"));
+    ASSERT_TRUE(QFile::copy(glyphs + QStringLiteral("new.bmp"), newBmp));
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    };
+    const QByteArray openBmp = bytesOf(glyphs + QStringLiteral("open.bmp"));
+    {
+        QFile file(json);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"({"categories": [{"name": "File", "commands": [
+            {"Name": "New", "Caption": "&New",
+             "glyph": {"width": 32, "height": 16, "file": "glyphs/new.bmp"}},
+            {"Name": "Open", "Caption": "&Open...",
+             "glyph": {"width": 32, "height": 16, "bmp": ")" +
+                   openBmp.toBase64() + R"("}}]}],
+          "toolbars": [{"Name": "Tools", "groups": [["&New", "&Open..."]]}]})");
+    }
+    const auto glyphOf = [&](const char* command) {
+        for (const QJsonValue& c : Dump(json)[QStringLiteral("categories")][0]
+                                       .toObject()[QStringLiteral("commands")]
+                                       .toArray())
+            if (c.toObject()[QStringLiteral("Name")].toString() == QLatin1String(command))
+                return c.toObject()[QStringLiteral("glyph")].toObject();
+        ADD_FAILURE() << "no command " << command;
+        return QJsonObject();
+    };
+    TDesigner& d = Open(json);
+    d.Customise()->btnTBETNew->click();
+    WindowShared::EditForm->Form()->close();
+    ASSERT_TRUE(d.Save());
+    EXPECT_EQ(glyphOf("New")[QStringLiteral("file")].toString(), QStringLiteral("glyphs/new.bmp"));
+    EXPECT_FALSE(glyphOf("New").contains(QStringLiteral("bmp")));
+    EXPECT_EQ(QByteArray::fromBase64(glyphOf("Open")[QStringLiteral("bmp")].toString().toLatin1()),
+              openBmp)
+        << "an inline glyph stays inline";
+
+    // The file now holds another picture: the glyph the designer holds is written inline.
+    const QByteArray newGlyph = bytesOf(newBmp);
+    ASSERT_TRUE(QFile::remove(newBmp));
+    ASSERT_TRUE(QFile::copy(glyphs + QStringLiteral("open.bmp"), newBmp));
+    ASSERT_TRUE(d.Save());
+    EXPECT_EQ(QByteArray::fromBase64(glyphOf("New")[QStringLiteral("bmp")].toString().toLatin1()),
+              newGlyph);
+    int status = -1;
+    RunTool(
+        ORRERY_DEFS_TOOL,
+        {QStringLiteral("build"), json, QStringLiteral("-o"), dir.filePath(QStringLiteral("x"))},
+        &status);
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(DesignerTest, AStreamIsSavedAsAStreamThatOrreryDefsDumps) {
     const QString blob = StreamFile();
     TDesigner& d = Open(blob);
@@ -261,6 +320,21 @@ TEST_F(DesignerTest, TheProgramNeedsOneFileAndSaysWhatIsWrongWithIt) {
     process.waitForFinished(30000);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("wrong.json"));
+
+    // Only a regular file is read: a name for /dev/zero was read until memory ran out.
+    const QString zero = dir.filePath(QStringLiteral("zero.blob"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    process.start(QString::fromLatin1(ORRERY_DESIGNER_TOOL), {zero});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(
+        process.readAllStandardError().contains("zero.blob: cannot open: not a regular file"));
+
+    // --help is the usage on standard output, as with the other tools.
+    process.start(QString::fromLatin1(ORRERY_DESIGNER_TOOL), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardOutput().startsWith("usage: orrery-designer FILE"));
 }
 
 } // namespace

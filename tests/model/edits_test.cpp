@@ -213,6 +213,9 @@ TEST_F(EditsTest, SubToolbarLinksFollowARenameInEveryCategory) {
     EXPECT_EQ(Cmd('a')->SubToolbar, "Files");
     EXPECT_EQ(Cmd('b')->SubToolbar, "File Menux");
     EXPECT_EQ(hidden->Items(0)->SubToolbar, "Files");
+    // An empty name is no link: the commands without a sub-toolbar stay without.
+    EXPECT_EQ(RenameSubToolbarLinks(categories, QString(), QStringLiteral("Files")), 0);
+    EXPECT_EQ(Cmd('c')->SubToolbar, "");
 }
 
 TEST_F(EditsTest, ACaptionIsFreeWhenNoCommandOfThatCategoryHasItExactly) {

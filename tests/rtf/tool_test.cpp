@@ -64,6 +64,23 @@ TEST_F(Tool, WrongArgumentsShowTheUsage) {
     const Result help = runTool({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(u"usage:"));
+    // An option the tool does not know is a wrong argument (it was taken for a file of an
+    // unknown type, status 1); after "--" a name that begins with '-' is a file.
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--verbose"), QStringLiteral("x.txt")},
+          QStringList{QStringLiteral("a.rtf"), QStringLiteral("-q"), QStringLiteral("b.txt")}}) {
+        const Result r = runTool(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(u"orrery-rtf: unknown option -")) << r.err.toStdString();
+    }
+    write("-in.rtf", "{\\rtf1 dashed}");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    const Result dashed =
+        runTool({QStringLiteral("--"), QStringLiteral("-in.rtf"), path("out.txt")});
+    QDir::setCurrent(before);
+    EXPECT_EQ(dashed.exitCode, 0) << dashed.err.toStdString();
+    EXPECT_EQ(contents("out.txt"), "dashed\n");
 }
 
 struct FailureCase {
