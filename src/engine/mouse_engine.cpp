@@ -401,7 +401,10 @@ void ToolbarMouseMove(tbToolbar* t, const MouseMessage& m, TToolbarDockArea* are
     tbCommand* const previous = t->HotCommand;
     // Where the message was generated decides; for real input that is the cursor.
     QWidget* const under = desktop.WindowAt(screen);
-    t->MouseInside = under == &w;
+    // While the keyboard drives the mouse (real moves are ignored meanwhile) its moves are
+    // over this window wherever another of our windows lies on top of it.
+    t->MouseInside = under == &w || (WindowShared::IgnoringMouse() && w.rect().contains(m.Pos()) &&
+                                     !(w.ChildPopup && under == w.ChildPopup.data()));
     SwitchTimerOnMove(w, *t);
 
     if (!t->HasCapture && t->MouseInside) {

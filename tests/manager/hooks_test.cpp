@@ -537,6 +537,27 @@ TEST_F(HooksTest, AltWithALetterOpensTheMenuBarItemTheLetterMarks) {
         << "the press of E did not reach it";
 }
 
+// Another floating toolbar lying over the menu bar does not take the keys' moves: Alt with a
+// letter and F10 drive the bar all the same.
+TEST_F(HooksTest, TheMenuKeysDriveAMenuBarThatAnotherToolbarCovers) {
+    MenuBar();
+    Toolbar("Cover", {{{"Cover", "Cover"}}}, false, 2, true, {100, 100});
+    CreateWindows();
+    ASSERT_EQ(Desktop::Instance().WindowAt(On(Find("Menu Bar"), "&File")), Win(Find("Cover")))
+        << "the other toolbar lies over the bar's first item";
+    Key(Qt::Key_F10);
+    EXPECT_EQ(Hot("Menu Bar"), "&File") << "F10";
+    Key(Qt::Key_Escape);
+    KeyDown(Qt::Key_Alt, Qt::AltModifier);
+    KeyDown(Qt::Key_F, Qt::AltModifier, "f");
+    KeyUp(Qt::Key_F, Qt::AltModifier, "f");
+    KeyUp(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(Hot("Menu Bar"), "&File") << "Alt+F";
+    ASSERT_TRUE(Win(Find("Menu Bar"))->timMouseNoMove.Fire());
+    EXPECT_TRUE(Win(Find("File Menu"))->isVisible());
+    EXPECT_TRUE(chosen.empty()) << "nothing of the toolbar above was pressed";
+}
+
 TEST_F(HooksTest, AHostWithoutAMenuBarSwallowsTheMenuKeysAndDoesNothing) {
     Toolbar("File", {{{"New", "&New"}}});
     CreateWindows();
