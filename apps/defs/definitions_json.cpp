@@ -231,6 +231,11 @@ QString SectionEnd(WatchedStream& stream, Section read, Section asked) {
         return QStringLiteral("the stream begins with a toolbar record (\"%1\"), not with a "
                               "catalogue: a toolbar file is read with --section toolbars")
             .arg(shown);
+    if (at == 0 && asked == Section::Toolbars && (tag == "Cat" || tag == "Cmd"))
+        return QStringLiteral("the stream begins with a catalogue record (\"%1\"), not with a "
+                              "toolbar: a whole stream is read with --section both, a catalogue "
+                              "stream with --section catalogue")
+            .arg(shown);
     if (at == 0)
         return QStringLiteral("byte %1 begins with \"%2\", which is no record of the %3 section: "
                               "this is not a definitions stream")

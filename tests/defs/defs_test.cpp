@@ -481,6 +481,11 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"a toolbar file read as both", defs::Section::Both,
                 [](const QByteArray& b, qsizetype end) { return b.mid(end); },
                 "a toolbar file is read with --section toolbars", 10},
+        EndCase{"a whole stream read as toolbars", defs::Section::Toolbars,
+                [](const QByteArray& b, qsizetype) { return b; },
+                "begins with a catalogue record (\"Cat\"), not with a toolbar: a whole stream "
+                "is read with --section both",
+                0},
         EndCase{"a toolbar file", defs::Section::Toolbars,
                 [](const QByteArray& b, qsizetype end) { return b.mid(end); }, "", 10},
         EndCase{"a toolbar file cut short", defs::Section::Toolbars,
