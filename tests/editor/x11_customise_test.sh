@@ -60,13 +60,7 @@ open_dialog() {
   read -r dx dy dw dh did < <(find_toolbars dialog || echo "0 0 0 0 0")
 }
 
-if ! wait_for "Formatting" 1; then
-  if grep -q "cannot open the stored toolbar definitions" "$work/editor.err"; then
-    echo "SKIP: this build has no stored definitions for the editor"
-    exit 77
-  fi
-  check "the Formatting toolbar shows" 1
-fi
+wait_for_toolbar "Formatting" "the Formatting toolbar shows"
 # The splash About box goes first.
 let_splash_go
 

@@ -25,13 +25,7 @@ track_pid "$editor_pid"
 main="Untitled - Brackenly Orrery Toolbar SDK Demo"
 wait_for "$main" 1
 check "the main window shows" $?
-if ! wait_for "Formatting" 1; then
-  if grep -q "cannot open the stored toolbar definitions" "$work/editor.err"; then
-    echo "SKIP: this build has no stored definitions for the editor"
-    exit 77
-  fi
-  check "the Formatting toolbar shows" 1
-fi
+wait_for_toolbar "Formatting" "the Formatting toolbar shows"
 let_splash_go
 
 read -r mx my mw mh < <(geometry "$main" || echo "0 0 0 0")

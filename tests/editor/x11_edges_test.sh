@@ -25,13 +25,7 @@ start_editor() {
   (cd "$work" && exec "$editor") >>"$work/editor.out" 2>>"$work/editor.err" &
   editor_pid=$!
   track_pid "$editor_pid"
-  if ! wait_for "Menu Bar" 1; then
-    if grep -q "cannot open the stored toolbar definitions" "$work/editor.err"; then
-      echo "SKIP: this build has no stored definitions for the editor"
-      exit 77
-    fi
-    check "the menu bar shows" 1
-  fi
+  wait_for_toolbar "Menu Bar" "the menu bar shows"
   let_splash_go
 }
 

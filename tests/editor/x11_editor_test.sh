@@ -23,13 +23,7 @@ track_pid "$editor_pid"
 main="Untitled - Brackenly Orrery Toolbar SDK Demo"
 wait_for "$main" 1
 check "the main window shows \"$main\"" $?
-if ! wait_for "Menu Bar" 1; then
-  if grep -q "cannot open the stored toolbar definitions" "$work/editor.err"; then
-    echo "SKIP: this build has no stored definitions for the editor"
-    exit 77
-  fi
-  check "the menu bar shows" 1
-fi
+wait_for_toolbar "Menu Bar" "the menu bar shows"
 
 wait_for "Brackenly Ravelin Orrery SDK Demo" 1
 check "the About box shows as a splash" $?

@@ -24,13 +24,7 @@ start_editor() {
   track_pid "$editor_pid"
   wait_for "$main" 1
   check "the main window shows" $?
-  if ! wait_for "Menu Bar" 1; then
-    if grep -q "cannot open the stored toolbar definitions" "$work/editor.err"; then
-      echo "SKIP: this build has no stored definitions for the editor"
-      exit 77
-    fi
-    check "the menu bar shows" 1
-  fi
+  wait_for_toolbar "Menu Bar" "the menu bar shows"
   let_splash_go
   read -r mx my mw mh < <(geometry "$main" || echo "0 0 0 0")
 }

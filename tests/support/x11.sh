@@ -102,6 +102,17 @@ drag() {
   xdotool mouseup 1; pause
 }
 
+# Waits for the editor's toolbar window of that title; a build without stored definitions for
+# the editor (its error names them) skips the test instead.
+wait_for_toolbar() {
+  wait_for "$1" 1 && return 0
+  if grep -q "cannot open the stored toolbar definitions" "$work/editor.err"; then
+    echo "SKIP: this build has no stored definitions for the editor"
+    exit 77
+  fi
+  check "$2" 1
+}
+
 # The demo shows its About box as a splash at start; its OK button is at (270, 196), 46 × 15
 # from the box's corner to its middle.
 _splash="Brackenly Ravelin Orrery SDK Demo"
