@@ -285,11 +285,15 @@ QSize TfrmTB::ComputeSize(int width) {
         layout = PickLayout(requested, LayoutAxis::ByWidth);
     if (!layout && Toolbar->Layouts)
         layout = Toolbar->Layouts->Last();
-    const int w = std::max(SideMargin() + (layout ? layout->Width : 0), 30);
-    const int h = TopMargin() + (layout ? layout->Height : 0);
     if (layout != Toolbar->Layout)
         Toolbar->Layout = layout;
-    return {w, h};
+    return SizeAround(layout, TopMargin());
+}
+
+// The window's size around a layout whose first row starts top pixels below the window's top.
+QSize TfrmTB::SizeAround(const tbLayout* layout, int top) const {
+    return {std::max(SideMargin() + (layout ? layout->Width : 0), 30),
+            top + (layout ? layout->Height : 0)};
 }
 
 namespace {
@@ -333,9 +337,7 @@ QSize TfrmTB::SizeWhenShown(int captionStyle) const {
         PickFrom(candidates, Toolbar->IsMenu, width() - 15, LayoutAxis::ByWidth);
     const int caption =
         Toolbar->Customising ? CaptionHeight(*Toolbar) : CaptionHeightOfStyle(captionStyle);
-    const int w = std::max(SideMargin() + (layout ? layout->Width : 0), 30);
-    const int h = caption + TopExtra() + (layout ? layout->Height : 0);
-    return {w, h};
+    return SizeAround(layout, caption + TopExtra());
 }
 
 void TfrmTB::RestoreFloatingSize(int width, int height) {

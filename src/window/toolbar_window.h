@@ -275,6 +275,7 @@ private:
     void KeepOnScreen();
     // What the top margin holds beside the caption (a main menu's rows start a pixel higher).
     int TopExtra() const;
+    QSize SizeAround(const tbLayout* layout, int top) const;
     // The window hides: an open edit field closes, and the keyboard goes back to the host.
     void LeaveKeyboard();
 
