@@ -137,12 +137,7 @@ TEST_F(DesignerTest, ChangesMarkTheFileModifiedAndSaveWritesTheJsonFormBack) {
     const QJsonObject dump = Dump(json);
     EXPECT_EQ(ToolbarNames(dump), (QStringList{"Tools", "File Menu", "New Toolbar"}));
     // The file is the JSON form, which orrery-defs builds again.
-    int status = -1;
-    RunTool(
-        ORRERY_DEFS_TOOL,
-        {QStringLiteral("build"), json, QStringLiteral("-o"), dir.filePath(QStringLiteral("x"))},
-        &status);
-    EXPECT_EQ(status, 0);
+    StreamFile();
 }
 
 // A glyph the JSON form names by its file goes on naming it when saved, as long as the file holds
@@ -196,12 +191,7 @@ TEST_F(DesignerTest, TheJsonFormKeepsNamingTheGlyphFilesItNamed) {
     ASSERT_TRUE(d.Save());
     EXPECT_EQ(QByteArray::fromBase64(glyphOf("New")[QStringLiteral("bmp")].toString().toLatin1()),
               newGlyph);
-    int status = -1;
-    RunTool(
-        ORRERY_DEFS_TOOL,
-        {QStringLiteral("build"), json, QStringLiteral("-o"), dir.filePath(QStringLiteral("x"))},
-        &status);
-    EXPECT_EQ(status, 0);
+    StreamFile(); // orrery-defs builds the saved file again
 }
 
 TEST_F(DesignerTest, AStreamIsSavedAsAStreamThatOrreryDefsDumps) {
