@@ -98,6 +98,8 @@ focus_main
 xdotool key ctrl+s
 wait_for "Save As" 1
 check "Ctrl+S asks where to save the untitled text" $?
+# On a busy machine the dialog maps before it has the keyboard: the name is typed once it has.
+wait_for_focus "Save As"
 xdotool type --delay 10 "$work/sized.rtf"; pause
 xdotool key Return
 # Up to 15 s: a sanitizer build on a busy machine saves slowly.
